@@ -1,0 +1,292 @@
+#include "engine/core/Math.h"
+
+#include <algorithm>
+
+namespace engine {
+
+int Mathf::RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+float Mathf::Round(float v) { return std::nearbyint(v); }
+
+float Mathf::Repeat360(float deg) {
+  float r = std::fmod(deg, 360.0f);
+  if (r < 0.0f) r += 360.0f;
+  if (r >= 360.0f) r -= 360.0f;
+  return r;
+}
+
+Vector3 Vector3::Normalized() const {
+  float m = Magnitude();
+  if (m < 1e-5f) return Zero();
+  return *this / m;
+}
+
+Vector3 Vector3::MoveTowards(Vector3 from, Vector3 to, float maxDelta) {
+  Vector3 d = to - from;
+  float m = d.Magnitude();
+  if (m <= maxDelta || m == 0.0f) return to;
+  return from + d / m * maxDelta;
+}
+
+Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
+  Vector3 n = axis.Normalized();
+  if (n.SqrMagnitude() == 0.0f) return Identity();
+  float half = deg * DEG2RAD * 0.5f;
+  float s = std::sin(half);
+  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+
+Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
+  Quaternion qx = AngleAxis(xDeg, Vector3::Right());
+  Quaternion qy = AngleAxis(yDeg, Vector3::Up());
+  Quaternion qz = AngleAxis(zDeg, Vector3::Forward());
+  return qy * qx * qz;
+}
+
+namespace {
+// Rotation matrix rows of a unit quaternion.
+void ToMatrix(const Quaternion& q, float r[3][3]) {
+  float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  r[0][0] = 1 - 2 * (yy + zz); r[0][1] = 2 * (xy - wz);     r[0][2] = 2 * (xz + wy);
+  r[1][0] = 2 * (xy + wz);     r[1][1] = 1 - 2 * (xx + zz); r[1][2] = 2 * (yz - wx);
+  r[2][0] = 2 * (xz - wy);     r[2][1] = 2 * (yz + wx);     r[2][2] = 1 - 2 * (xx + yy);
+}
+
+Quaternion FromMatrix(const float r[3][3]) {
+  Quaternion q;
+  float trace = r[0][0] + r[1][1] + r[2][2];
+  if (trace > 0.0f) {
+    float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q.w = 0.25f * s;
+    q.x = (r[2][1] - r[1][2]) / s;
+    q.y = (r[0][2] - r[2][0]) / s;
+    q.z = (r[1][0] - r[0][1]) / s;
+  } else if (r[0][0] > r[1][1] && r[0][0] > r[2][2]) {
+    float s = std::sqrt(1.0f + r[0][0] - r[1][1] - r[2][2]) * 2.0f;
+    q.w = (r[2][1] - r[1][2]) / s;
+    q.x = 0.25f * s;
+    q.y = (r[0][1] + r[1][0]) / s;
+    q.z = (r[0][2] + r[2][0]) / s;
+  } else if (r[1][1] > r[2][2]) {
+    float s = std::sqrt(1.0f + r[1][1] - r[0][0] - r[2][2]) * 2.0f;
+    q.w = (r[0][2] - r[2][0]) / s;
+    q.x = (r[0][1] + r[1][0]) / s;
+    q.y = 0.25f * s;
+    q.z = (r[1][2] + r[2][1]) / s;
+  } else {
+    float s = std::sqrt(1.0f + r[2][2] - r[0][0] - r[1][1]) * 2.0f;
+    q.w = (r[1][0] - r[0][1]) / s;
+    q.x = (r[0][2] + r[2][0]) / s;
+    q.y = (r[1][2] + r[2][1]) / s;
+    q.z = 0.25f * s;
+  }
+  return q.Normalized();
+}
+}  // namespace
+
+Vector3 Quaternion::EulerAngles() const {
+  // R = Ry * Rx * Rz, so r[1][2] = -sin(x), r[0][2] / r[2][2] give y and r[1][0] / r[1][1] give z.
+  float r[3][3];
+  ToMatrix(Normalized(), r);
+  float sx = Mathf::Clamp(-r[1][2], -1.0f, 1.0f);
+  float xr = std::asin(sx);
+  float yr, zr;
+  if (std::fabs(sx) < 0.99999f) {
+    yr = std::atan2(r[0][2], r[2][2]);
+    zr = std::atan2(r[1][0], r[1][1]);
+  } else {
+    // Gimbal lock: fold the roll into the yaw.
+    yr = std::atan2(-r[2][0], r[0][0]);
+    zr = 0.0f;
+  }
+  float xd = xr * RAD2DEG;
+  return {xd, Mathf::Repeat360(yr * RAD2DEG), Mathf::Repeat360(zr * RAD2DEG)};
+}
+
+Quaternion Quaternion::LookRotation(Vector3 dir, Vector3 up) {
+  Vector3 f = dir.Normalized();
+  if (f.SqrMagnitude() == 0.0f) return Identity();
+  Vector3 r = Vector3::Cross(up, f);
+  if (r.SqrMagnitude() < 1e-10f) {
+    // Looking straight along `up`: pick a right axis that does not flip between frames.
+    r = Vector3::Cross(Vector3::Forward(), f);
+    if (r.SqrMagnitude() < 1e-10f) r = Vector3::Right();
+  }
+  r = r.Normalized();
+  Vector3 u = Vector3::Cross(f, r);
+  float m[3][3] = {{r.x, u.x, f.x}, {r.y, u.y, f.y}, {r.z, u.z, f.z}};
+  return FromMatrix(m);
+}
+
+Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+  float d = Dot(a, b);
+  if (d < 0.0f) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
+  if (d > 0.9995f) {
+    Quaternion q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                 a.w + (b.w - a.w) * t};
+    return q.Normalized();
+  }
+  float theta = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
+  float s = std::sin(theta);
+  float wa = std::sin((1.0f - t) * theta) / s;
+  float wb = std::sin(t * theta) / s;
+  return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
+                    a.w * wa + b.w * wb}
+      .Normalized();
+}
+
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
+
+float Quaternion::Angle(Quaternion a, Quaternion b) {
+  float d = std::fabs(Dot(a.Normalized(), b.Normalized()));
+  return 2.0f * std::acos(std::min(d, 1.0f)) * RAD2DEG;
+}
+
+Quaternion Quaternion::Inverse() const {
+  float n = x * x + y * y + z * z + w * w;
+  if (n == 0.0f) return Identity();
+  return {-x / n, -y / n, -z / n, w / n};
+}
+
+Quaternion Quaternion::Normalized() const {
+  float n = std::sqrt(x * x + y * y + z * z + w * w);
+  if (n < 1e-12f) return Identity();
+  return {x / n, y / n, z / n, w / n};
+}
+
+Quaternion Quaternion::operator*(Quaternion o) const {
+  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vector3 Quaternion::operator*(Vector3 v) const {
+  Vector3 u{x, y, z};
+  Vector3 t = Vector3::Cross(u, v) * 2.0f;
+  return v + t * w + Vector3::Cross(u, t);
+}
+
+Color Color::Lerp(Color a, Color b, float t) {
+  t = Mathf::Clamp01(t);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Matrix4 Matrix4::TRS(Vector3 t, Quaternion q, Vector3 s) {
+  float r[3][3];
+  ToMatrix(q.Normalized(), r);
+  Matrix4 out;
+  for (int row = 0; row < 3; ++row) {
+    out.At(row, 0) = r[row][0] * s.x;
+    out.At(row, 1) = r[row][1] * s.y;
+    out.At(row, 2) = r[row][2] * s.z;
+    out.At(row, 3) = t[row];
+  }
+  out.At(3, 0) = out.At(3, 1) = out.At(3, 2) = 0.0f;
+  out.At(3, 3) = 1.0f;
+  return out;
+}
+
+Matrix4 Matrix4::Perspective(float fovYDeg, float aspect, float zNear, float zFar) {
+  // Left-handed: the camera looks along +z and clip w = +z.
+  float f = 1.0f / std::tan(fovYDeg * DEG2RAD * 0.5f);
+  Matrix4 p;
+  for (float& v : p.m) v = 0.0f;
+  p.At(0, 0) = f / aspect;
+  p.At(1, 1) = f;
+  p.At(2, 2) = (zFar + zNear) / (zFar - zNear);
+  p.At(2, 3) = -2.0f * zFar * zNear / (zFar - zNear);
+  p.At(3, 2) = 1.0f;
+  return p;
+}
+
+Matrix4 Matrix4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar) {
+  Matrix4 p;
+  p.At(0, 0) = 2.0f / (right - left);
+  p.At(1, 1) = 2.0f / (top - bottom);
+  p.At(2, 2) = 2.0f / (zFar - zNear);
+  p.At(0, 3) = -(right + left) / (right - left);
+  p.At(1, 3) = -(top + bottom) / (top - bottom);
+  p.At(2, 3) = -(zFar + zNear) / (zFar - zNear);
+  return p;
+}
+
+Matrix4 Matrix4::View(Vector3 pos, Quaternion rot) {
+  return TRS(pos, rot, Vector3::One()).Inverse();
+}
+
+Matrix4 Matrix4::operator*(const Matrix4& o) const {
+  Matrix4 r;
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 4; ++row) {
+      float s = 0.0f;
+      for (int k = 0; k < 4; ++k) s += At(row, k) * o.At(k, c);
+      r.At(row, c) = s;
+    }
+  return r;
+}
+
+Vector3 Matrix4::MultiplyPoint(Vector3 p) const {
+  float x = At(0, 0) * p.x + At(0, 1) * p.y + At(0, 2) * p.z + At(0, 3);
+  float y = At(1, 0) * p.x + At(1, 1) * p.y + At(1, 2) * p.z + At(1, 3);
+  float z = At(2, 0) * p.x + At(2, 1) * p.y + At(2, 2) * p.z + At(2, 3);
+  float w = At(3, 0) * p.x + At(3, 1) * p.y + At(3, 2) * p.z + At(3, 3);
+  if (w != 0.0f && w != 1.0f) return {x / w, y / w, z / w};
+  return {x, y, z};
+}
+
+Vector3 Matrix4::MultiplyVector(Vector3 v) const {
+  return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z,
+          At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z,
+          At(2, 0) * v.x + At(2, 1) * v.y + At(2, 2) * v.z};
+}
+
+Matrix4 Matrix4::Inverse() const {
+  // Cofactor expansion; a singular matrix returns the identity.
+  const float* a = m;
+  float inv[16];
+  inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
+           a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+  inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
+           a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+  inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
+           a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+  inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
+            a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+  inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
+           a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+  inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
+           a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+  inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
+           a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+  inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
+            a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+  inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+           a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+  inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
+           a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+  inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
+            a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+  inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
+            a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+  inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
+           a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+  inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+           a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+  inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+            a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+  inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+            a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+  float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+  Matrix4 r;
+  if (std::fabs(det) < 1e-20f) return r;
+  float invDet = 1.0f / det;
+  for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * invDet;
+  return r;
+}
+
+}  // namespace engine
