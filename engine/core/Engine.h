@@ -1,0 +1,266 @@
+#pragma once
+
+// The runtime: owns everything scripts reach (time, input, random source, log, preferences,
+// assets, scenes, sequences, and the modules of the higher layers: physics, animation, UI,
+// renderer) and runs the frame. Nothing in the runtime is a hidden global: tests make one
+// Engine each.
+//
+// Frame order:
+//   time -> pending scene load -> input snapshot -> main-thread callbacks (and pause) ->
+//   start hooks -> physics steps (physics ticks, then the step and its events, per 0.02 s of
+//   scaled time) -> start hooks of scripts created there -> UI events -> frame ticks ->
+//   timed sequences, then delayed calls -> animation -> destruction -> render, then the
+//   immediate-mode GUI pass -> end-of-frame waits, then a second destruction point.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/FrameStats.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Script.h"
+#include "engine/core/Time.h"
+#include "engine/core/TimedSequence.h"
+
+namespace engine {
+
+class Assets;
+class Preferences;
+class Random;
+class UrlOpener;
+
+// A layer above the core that takes part in the frame. Modules run in the order they were added.
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+  virtual void OnInputSnapshot() {}        // after the pointer snapshot (UI hit test)
+  virtual void OnPhysicsStep(float step) {}  // once per fixed step, after the physics ticks
+  virtual void OnUiEvents() {}             // clicks, toggles
+  virtual void OnAnimate(float dt) {}      // after sequences
+  virtual void OnRender() {}               // render phase
+  virtual void OnGuiBegin() {}             // around the scripts' immediate-mode GUI hooks
+  virtual void OnGuiEnd() {}
+  virtual void OnEndFrame() {}
+  virtual void OnSceneUnloaded() {}        // after the old scene's objects are gone
+};
+
+// A template ("prefab"): a builder that fills the clone's root object.
+struct Template {
+  std::string name;
+  std::function<void(SceneObject& root)> build;
+  explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+
+struct EngineConfig {
+  bool headless = true;
+  double fixedDt = 1.0 / 60.0;  // headless frame length in unscaled seconds
+  uint64_t seed = 1;
+  std::string assetDir;          // empty: in-memory assets only
+  std::string dataDir;           // empty: no files (tests)
+  int screenWidth = 540;
+  int screenHeight = 960;
+  bool consoleLog = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const EngineConfig& Config() const { return config_; }
+  Time& GetTime() { return time_; }
+  Input& GetInput() { return input_; }
+  Log& GetLog() { return log_; }
+  Random& GetRandom() { return *random_; }
+  Preferences& Prefs() { return *prefs_; }
+  Assets& GetAssets() { return *assets_; }
+  UrlOpener& Urls() { return *urls_; }
+  MainThreadQueue& MainThread() { return mainThread_; }
+  SequenceScheduler& Sequences() { return scheduler_; }
+  FrameStats& Stats() { return stats_; }
+
+  void SetPreferences(std::unique_ptr<Preferences> prefs);
+  void SetUrlOpener(std::unique_ptr<UrlOpener> opener);
+
+  // Modules.
+  template <class M>
+  M* AddModule(std::unique_ptr<M> m) {
+    M* raw = m.get();
+    moduleIndex_[std::type_index(typeid(M))] = raw;
+    modules_.push_back(std::move(m));
+    return raw;
+  }
+  template <class M>
+  M* Module() const {
+    auto it = moduleIndex_.find(std::type_index(typeid(M)));
+    return it == moduleIndex_.end() ? nullptr : static_cast<M*>(it->second);
+  }
+
+  // Objects. A new object is active, at the origin, on layer 0, in the active scene; under a
+  // parent it gets an identity local pose.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Marks for destruction at the next destruction point (end of frame).
+  void Destroy(SceneObject* obj);
+  void Destroy(Component* c);
+  // Persistent root objects survive scene loads, with their scripts, sequences and calls.
+  void MakePersistent(SceneObject* root);
+  // A clone is a root at world pose (p, r) with the template's local scale, named after the
+  // template plus "(Clone)"; its scripts get create and enable inside this call.
+  SceneObject* Clone(const Template& t, Vector3 position, Quaternion rotation);
+  SceneObject* Clone(const Template& t) { return Clone(t, Vector3::Zero(), Quaternion::Identity()); }
+
+  // Scene lookups: objects active in the hierarchy, in scene order (scene roots, then persistent).
+  SceneObject* FindObject(std::string_view name) const;
+  template <class T>
+  T* FindFirst() const {
+    for (Component* c : components_)
+      if (c && c->object_->ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && c->object_->ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  // Every live component in creation order (for modules that walk their kind).
+  const std::vector<Component*>& AllComponents() const { return components_; }
+  std::vector<SceneObject*> Roots() const;
+  int ObjectCount() const { return objectCount_; }
+
+  // Scenes. Loads are requests, done at the start of the next frame; several requests in one
+  // frame give one load.
+  void RegisterScene(int index, SceneBuilder builder);
+  void LoadScene(int index);
+  bool LoadPending() const { return pendingLoad_ >= 0; }
+  int ActiveScene() const { return activeScene_; }
+  int LoadCount() const { return loadCount_; }
+  // Runs once at start-up, before the first scene loads.
+  void AddStartupHook(std::function<void(Engine&)> hook);
+
+  // The frame.
+  void Frame(double unscaledDt);
+  void Step() { Frame(config_.fixedDt); }
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+  }
+  // Steps until pred holds (checked after each frame); false if maxFrames ran out first.
+  bool RunUntil(const std::function<bool()>& pred, int maxFrames);
+  void SetFixedDt(double dt) { config_.fixedDt = dt; }
+  bool Booted() const { return booted_; }
+
+  // Application focus/background. Delivered to scripts in the callback phase of the next frame.
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  // Clean exit: flushes the preferences store and tears everything down.
+  void Shutdown();
+
+  // Runs fn as one hook: a throw is contained and logged as an exception.
+  void CallHook(const Script* script, const char* hook, const std::function<void()>& fn);
+  template <class F>
+  void SafeCall(const Script* script, const char* hook, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      ReportHookFailure(script, hook, e.what());
+    } catch (...) {
+      ReportHookFailure(script, hook, "unknown exception");
+    }
+  }
+  // Tests: called for every contained failure (in addition to the log line).
+  void SetHookFailureHandler(std::function<void(const std::string&)> fn) { onFailure_ = std::move(fn); }
+  void ReportHookFailure(const Script* script, const char* hook, const std::string& what);
+
+  // Physics events and animation events reach scripts through these (create hook must have run).
+  void DeliverTriggerEnter(SceneObject& receiver, Collider& other);
+  void DeliverTriggerExit(SceneObject& receiver, Collider& other);
+  void DeliverCollisionEnter(SceneObject& receiver, const CollisionInfo& info);
+  // Calls the named method on every script of the object that has it.
+  int CallMethodOnObject(SceneObject& obj, std::string_view method);
+
+  // Internal, used by SceneObject and Script.
+  void OnComponentAttached(Component& c);
+  void OnScriptEnabledChanged(Script& s);
+  void OnActivationChanged(const std::vector<SceneObject*>& changed, bool nowActive);
+  bool HooksDeferred() const { return deferHooks_ > 0; }
+
+ private:
+  void Boot();
+  void DoLoad();
+  void RunStartPoint();
+  void RunPhysicsTicks();
+  void RunFrameTicks();
+  void RunGuiPass();
+  void DeliverPause();
+  void DestroyMarked();
+  void DestroyNow(SceneObject* obj);
+  void DestroyComponentNow(Component* c);
+  void MarkSubtree(SceneObject* obj);
+  void RunCreateAndEnable(const std::vector<SceneObject*>& roots);
+  void CollectScripts(SceneObject* obj, std::vector<Script*>& out, bool activeOnly) const;
+  void CreateScript(Script& s);
+  void EnableScript(Script& s);
+  void DisableScript(Script& s);
+  void RemoveRoot(SceneObject* obj);
+  void Compact();
+
+  friend class SceneObject;
+
+  EngineConfig config_;
+  Log log_;
+  Time time_;
+  Input input_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<Preferences> prefs_;
+  std::unique_ptr<Assets> assets_;
+  std::unique_ptr<UrlOpener> urls_;
+  MainThreadQueue mainThread_;
+  SequenceScheduler scheduler_;
+  FrameStats stats_;
+
+  std::vector<std::unique_ptr<EngineModule>> modules_;
+  std::unordered_map<std::type_index, EngineModule*> moduleIndex_;
+
+  std::vector<std::unique_ptr<SceneObject>> sceneRoots_;
+  std::vector<std::unique_ptr<SceneObject>> persistentRoots_;
+  std::vector<Component*> components_;  // creation order; null slots compacted at safe points
+  std::vector<Script*> scripts_;
+  std::vector<Handle<Script>> startQueue_;
+  std::vector<Handle<SceneObject>> destroyObjects_;
+  std::vector<Handle<Component>> destroyComponents_;
+  bool needsCompact_ = false;
+  int objectCount_ = 0;
+  uint64_t nextSerial_ = 1;
+  int deferHooks_ = 0;
+
+  std::unordered_map<int, SceneBuilder> scenes_;
+  std::vector<std::function<void(Engine&)>> startupHooks_;
+  int pendingLoad_ = -1;
+  int activeScene_ = -1;
+  int loadCount_ = 0;
+  bool booted_ = false;
+  bool paused_ = false;
+  bool pauseChanged_ = false;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+  std::function<void(const std::string&)> onFailure_;
+};
+
+}  // namespace engine
