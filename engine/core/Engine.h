@@ -218,8 +218,9 @@ class Engine {
   void CreateScript(Script& s);
   void EnableScript(Script& s);
   void DisableScript(Script& s);
-  void RemoveRoot(SceneObject* obj);
-  void Compact();
+  std::unique_ptr<SceneObject> TakeRoot(SceneObject* obj);
+  void AdoptRoot(std::unique_ptr<SceneObject> obj);
+  void TearDown(const std::vector<SceneObject*>& roots);
 
   friend class SceneObject;
 
@@ -257,7 +258,7 @@ class Engine {
   int loadCount_ = 0;
   bool booted_ = false;
   bool paused_ = false;
-  bool pauseChanged_ = false;
+  std::vector<bool> pauseEvents_;
   bool quitRequested_ = false;
   bool shutDown_ = false;
   std::function<void(const std::string&)> onFailure_;

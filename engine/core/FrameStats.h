@@ -34,6 +34,9 @@ class FrameStats {
   // Free-form report lists (the game adds "matches").
   void AddEntry(const std::string& list, nlohmann::json entry);
 
+  size_t EntryCount(const std::string& list) const {
+    return entries_.contains(list) ? entries_[list].size() : 0;
+  }
   int64_t Frames() const { return static_cast<int64_t>(frames_.size()); }
   int64_t PhysicsSteps() const { return physicsSteps_; }
   nlohmann::json Report() const;

@@ -131,8 +131,8 @@ struct WaitEndOfFrame {
 struct WaitForSequence {
   explicit WaitForSequence(SequenceHandle s) : seq(s) {}
   SequenceHandle seq;
-  bool await_ready() const noexcept;
-  void await_suspend(TimedSequence::Handle h) const;
+  bool await_ready() const noexcept { return !seq; }
+  bool await_suspend(TimedSequence::Handle h) const;
   void await_resume() const noexcept {}
 };
 

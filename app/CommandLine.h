@@ -1,0 +1,38 @@
+#pragma once
+
+// The game's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gridiron {
+
+struct Options {
+  bool headless = false;
+  long long frames = -1;        // -1: run until quit (or until the matches are done)
+  double fixedDt = -1.0;        // -1: real time (headless: 1/60)
+  std::optional<uint64_t> seed; // none: from the clock
+  std::string dataDir;
+  std::string screenshot;
+  int width = 540;
+  int height = 960;
+  bool autoplay = false;
+  int matches = -1;
+  std::string logFile;
+  std::string report;
+  double adFill = 1.0;
+  double adDelay = 1.0;
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();
+
+}  // namespace gridiron

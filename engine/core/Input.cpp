@@ -1,0 +1,40 @@
+#include "engine/core/Input.h"
+
+namespace engine {
+
+void Input::PointerDown(Vector2 p) { queue_.push_back({Kind::Down, p}); }
+void Input::PointerUp(Vector2 p) { queue_.push_back({Kind::Up, p}); }
+void Input::PointerMove(Vector2 p) { queue_.push_back({Kind::Move, p}); }
+
+void Input::TapAt(Vector2 p) {
+  queue_.push_back({Kind::Down, p});
+  next_.push_back({Kind::Up, p});
+}
+
+void Input::Snapshot() {
+  pressed_ = false;
+  released_ = false;
+  for (const Event& e : queue_) {
+    position_ = e.p;
+    switch (e.kind) {
+      case Kind::Down:
+        // A second press while held (two fingers) is not a new primary press.
+        if (!held_) {
+          pressed_ = true;
+          pressPosition_ = e.p;
+        }
+        held_ = true;
+        break;
+      case Kind::Up:
+        if (held_) released_ = true;
+        held_ = false;
+        break;
+      case Kind::Move:
+        break;
+    }
+  }
+  queue_ = std::move(next_);
+  next_.clear();
+}
+
+}  // namespace engine
