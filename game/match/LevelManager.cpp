@@ -1,0 +1,188 @@
+#include "game/match/LevelManager.h"
+
+#include <cmath>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Format.h"
+#include "engine/ui/ImageWidget.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/TextLabel.h"
+#include "game/defense/AIController.h"
+#include "game/match/AdManager.h"
+#include "game/match/GameServices.h"
+#include "game/offense/PlayerController.h"
+
+namespace game {
+
+using namespace engine;
+
+int LevelManager::gameState = 0;
+int LevelManager::yourScore = 0;
+int LevelManager::enemyScore = 0;
+int LevelManager::Level = 0;
+int LevelManager::Gold = 0;
+std::string LevelManager::playerName = "Player";
+bool LevelManager::inGame = false;
+int LevelManager::winStreak = 0;
+const Sprite* LevelManager::flagEnemy = nullptr;
+float LevelManager::timeLeft = 59.9f;
+int LevelManager::round = 0;
+float LevelManager::difficulty = 1.0f;
+float LevelManager::startDistance = 60.0f;
+std::string LevelManager::curEnemyName;
+bool LevelManager::tied = false;
+int LevelManager::rewardedCount = 0;
+
+void LevelManager::ResetStatics() {
+  gameState = 0;
+  yourScore = 0;
+  enemyScore = 0;
+  Level = 0;
+  Gold = 0;
+  playerName = "Player";
+  inGame = false;
+  winStreak = 0;
+  flagEnemy = nullptr;
+  timeLeft = 59.9f;
+  round = 0;
+  difficulty = 1.0f;
+  startDistance = 60.0f;
+  curEnemyName.clear();
+  tied = false;
+  rewardedCount = 0;
+}
+
+void LevelManager::ShowScore() { Deref(score.Get()).SetText(Format("{0} : {1}", yourScore, enemyScore)); }
+
+void LevelManager::OnCreate() {
+  RegisterMethod("ReloadScene", [this] { ReloadScene(); });
+  RegisterMethod("StartSearching", [this] { StartSearching(); });
+
+  // 1. The social network: report an activation, or initialise it first.
+  if (SocialNetwork* social = GameServices::Social(GetEngine())) {
+    if (social->IsInitialized()) {
+      social->ActivateApp();
+    } else {
+      Handle<LevelManager> self(this);
+      social->Initialize(
+          [self] {
+            if (LevelManager* lm = self.Get()) lm->InitCallback();
+          },
+          [self](bool shown) {
+            if (LevelManager* lm = self.Get()) lm->OnHideGame(shown);
+          });
+    }
+  }
+  gameState = 0;                 // 2
+  ShowScore();                   // 3
+  GetTime();                     // 4
+  if (timeLeft < 59.0f) Deref(menu.Get()).Object().SetActive(false);  // 5: a match is under way
+  // 6. The one phone whose status bar covers the top bar.
+  if (GetEngine().GetInput().ScreenHeight() == 2244) {
+    SceneObject& t = Deref(top.Get()).Object();
+    t.SetPosition(t.Position() - Vector3(0, 60, 0));
+  }
+}
+
+void LevelManager::InitCallback() {
+  SocialNetwork* social = GameServices::Social(GetEngine());
+  if (social && social->IsInitialized())
+    social->ActivateApp();
+  else
+    GetEngine().GetLog().Info("Failed to Initialize the Facebook SDK");
+}
+
+void LevelManager::OnHideGame(bool isGameShown) { GetEngine().GetTime().SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+
+void LevelManager::OnStart() {
+  Engine& e = GetEngine();
+  PC = e.FindFirst<PlayerController>();
+  AM = e.FindFirst<AdManager>();
+  LoadData();
+  Deref(goldField.Get()).SetText(ToText(Gold));
+  if (seasonN >= 2) {
+    Deref(seasonObj.Get()).SetActive(true);
+    if (auto* label = seasonObj->GetComponent<TextLabel>()) label->SetText("Season " + ToText(seasonN));
+  } else {
+    Deref(seasonObj.Get()).SetActive(false);
+  }
+  ComputeDifficulty();
+  ReadNames();
+  if (inGame) {
+    GenerateEnemies();
+    Deref(PC.Get()).numberOfEnemies = static_cast<int>(e.FindAll<AIController>().size());
+    PC->Selection(true);
+    if (curEnemyName.empty()) PickName();
+    Deref(enemyName.Get()).SetText(curEnemyName);
+    Deref(yourName.Get()).SetText(playerName);
+    if (flagEnemy) Deref(Flag.Get()).SetSprite(flagEnemy);
+    Deref(top.Get()).SetAlpha(1.0f);
+    Deref(gameMenu.Get()).Object().SetActive(true);
+    gameMenu->SetAlpha(1.0f);
+  }
+}
+
+void LevelManager::OnTick() {
+  PlayerController* pc = PC.Get();
+  if (gameState == 0 && pc && pc->levelStarted && !tied) {
+    GetTime();
+    if (timeLeft <= 0.1f) {
+      if (yourScore > enemyScore) {
+        VictoryScreen();
+        gameState = 1;
+      } else if (enemyScore > yourScore) {
+        DefeatScreen();
+        gameState = 2;
+      } else {
+        tied = true;
+        Deref(timer.Get()).SetText("TIE");
+      }
+    }
+  }
+  // A tied match is decided on the first frame the scores differ, whatever the play is doing.
+  if (tied) {
+    if (yourScore > enemyScore) {
+      VictoryScreen();
+      gameState = 1;
+      tied = false;
+    } else if (enemyScore > yourScore) {
+      DefeatScreen();
+      gameState = 2;
+      tied = false;
+    }
+  }
+  passedTime += GetEngine().GetTime().UnscaledDeltaTime();
+  roundedTime = Mathf::RoundToInt(passedTime);
+}
+
+void LevelManager::GetTime() {
+  timeLeft -= GetEngine().GetTime().DeltaTime();
+  int t = static_cast<int>(std::floor(timeLeft));
+  int minutes = t / 60;
+  int seconds = t - static_cast<int>(std::floor(static_cast<float>(minutes) * 60.0f));
+  std::string secondsText = ToText(seconds);
+  if (seconds >= 0 && seconds <= 9) secondsText = "0" + secondsText;
+  Deref(timer.Get()).SetText(tied ? std::string("TIE") : ToText(minutes) + ":" + secondsText);
+}
+
+void LevelManager::Reset(bool changeName) {
+  timeLeft = 59.9f;
+  if (changeName) curEnemyName.clear();
+  Deref(goldField.Get()).SetText(ToText(Gold));
+  yourScore = 0;
+  enemyScore = 0;
+  tied = false;
+  inGame = false;
+  rewardedCount = 0;
+}
+
+void LevelManager::StartLevel() {
+  StartSequence(DisableGameMenu(), "DisableGameMenu");
+  StartSequence(DisableC(TDHelper, 0.5f), "DisableC");
+}
+
+void LevelManager::ReloadScene() {
+  if (adDelay) Deref(PC.Get()).Restart();
+}
+
+}  // namespace game

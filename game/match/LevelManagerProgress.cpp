@@ -1,0 +1,146 @@
+// Season, cups, rounds, coins and the difficulty.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Format.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Random.h"
+#include "engine/ui/ImageWidget.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/TextLabel.h"
+#include "game/match/LevelManager.h"
+#include "game/offense/PlayerController.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+int CupIndex(int level) { return static_cast<int>(std::floor(static_cast<float>(level - 1) * 0.25f)); }
+}  // namespace
+
+void LevelManager::LoadData() {
+  Preferences& prefs = GetEngine().Prefs();
+  Level = prefs.GetInt("Level");
+  Gold = prefs.GetInt("Gold");
+  seasonN = prefs.GetInt("Season");
+  playerName = prefs.GetString("Name");
+  winStreak = prefs.GetInt("Wins");
+  Deref(nameFieldPreview.Get()).SetText(playerName);
+  if (Level == 0) {
+    StartNewGame();
+  } else {
+    round = (Level - 1) % 4;
+    Handle<ImageWidget> pictures[4] = {stage1, stage2, stage3, stage4};
+    for (int k = 1; k <= 4; ++k) {
+      ImageWidget& img = Deref(pictures[k - 1].Get());
+      img.SetEnabled(k <= round + 1);
+      if (SceneObject* child = img.Object().Child(0))
+        if (auto* ahead = child->GetComponent<ImageWidget>()) ahead->SetEnabled(k > round + 1);
+    }
+    if (Level > 40) {
+      Level = 1;
+      seasonN += 1;
+      SaveData();
+      Deref(PC.Get()).Restart();
+    }
+    int cup = std::clamp(CupIndex(Level), 0, 9);
+    Deref(cupText.Get()).SetText(cups[static_cast<size_t>(cup)] + std::string(" LEAGUE CUP"));
+  }
+}
+
+void LevelManager::StartNewGame() {
+  Level = 1;
+  Gold = 100;
+  seasonN = 1;
+  winStreak = 0;
+  playerName = "Player";
+  SaveData();
+  SaveName();
+}
+
+void LevelManager::SaveData() {
+  Preferences& prefs = GetEngine().Prefs();
+  prefs.SetInt("Level", Level);
+  prefs.SetInt("Gold", Gold);
+  prefs.SetInt("Season", seasonN);
+  prefs.SetInt("Wins", winStreak);
+}
+
+void LevelManager::SaveName() {
+  GetEngine().Prefs().SetString("Name", playerName);
+  Deref(nameFieldPreview.Get()).SetText(playerName);
+}
+
+void LevelManager::ChangeName() {
+  playerName = Deref(nameField.Get()).Text();
+  SaveName();
+}
+
+void LevelManager::ComputeDifficulty() {
+  round = Level > 0 ? (Level - 1) % 4 : 0;
+  float streak = Mathf::Clamp(static_cast<float>(winStreak) * 0.25f, 0.0f, 1.0f);
+  int margin = yourScore - enemyScore;
+  float base = margin >= 0 ? static_cast<float>(margin) / 5.0f + streak : streak;
+  float r = GetEngine().GetRandom().Value();
+  float cup = static_cast<float>(std::max(0, CupIndex(std::max(Level, 1))));
+  difficulty = base + static_cast<float>(round) / 6.0f + 1.0f + static_cast<float>(seasonN - 1) * 0.5f +
+               cup * 0.1f + (r - 0.5f) * 2.0f;
+  difficulty = Mathf::Clamp(difficulty, 1.0f, 3.0f);
+  if (Level <= 2) difficulty = std::pow(difficulty, 0.6f);
+}
+
+void LevelManager::VictoryScreen() {
+  ReportLevelFinish("win");
+  Deref(victory.Get()).Object().SetActive(true);
+  if (win && win->Object().ActiveSelf()) win->Object().SetActive(false);
+  if (lost && lost->Object().ActiveSelf()) lost->Object().SetActive(false);
+  round = (Level - 1) % 4;
+  if (round == 3) {
+    int c = CupIndex(Level);
+    int bonus;
+    if (c + 1 < 10) {
+      Deref(victoryText.Get()).SetText("Congratulations! You qualified for " + cups[static_cast<size_t>(c + 1)] + " Cup");
+      Level += 1;
+      bonus = 200;
+    } else {
+      Deref(victoryText.Get()).SetText("Congratulations! You are the champion of Season " + ToText(seasonN));
+      Level = 1;
+      seasonN += 1;
+      bonus = 500;
+    }
+    winStreak += 1;
+    Gold += bonus;
+    SaveData();
+  } else {
+    Level += 1;
+    winStreak += 1;
+    Gold += 100;
+    SaveData();
+    Deref(victoryText.Get()).SetText("You move to the next round!");
+  }
+  if (!smileyWin.empty())
+    Deref(smileVictory.Get())
+        .SetSprite(smileyWin[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(smileyWin.size())))]);
+  StartSequence(ResultAppear(victory), "VictoryAppear");
+  Deref(PC.Get()).TimeOut();
+  Reset(true);
+}
+
+void LevelManager::DefeatScreen() {
+  ReportLevelFinish("lose");
+  Deref(failure.Get()).Object().SetActive(true);
+  if (win && win->Object().ActiveSelf()) win->Object().SetActive(false);
+  if (lost && lost->Object().ActiveSelf()) lost->Object().SetActive(false);
+  winStreak = 0;
+  GetEngine().Prefs().SetInt("Wins", 0);
+  if (!smileyLose.empty())
+    Deref(smileDefeat.Get())
+        .SetSprite(smileyLose[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(smileyLose.size())))]);
+  StartSequence(ResultAppear(failure), "FailureAppear");
+  Deref(PC.Get()).TimeOut();
+  Reset(false);
+}
+
+}  // namespace game

@@ -1,0 +1,139 @@
+#pragma once
+
+// The offense: who carries the ball, whom it flies to, the energy bar, the field-goal shot and the
+// end of the play. Sits on the offense object "Players", whose children are the teammates, the
+// balls (one per skin), the main camera and the touchdown camera.
+//
+// The class is split by concern: PlayerController.cpp (start, frame order, taps, passes, the
+// carrier highlight), PlayerControllerFlight.cpp (pass flight, catch, spike),
+// PlayerControllerAdvance.cpp (advance, energy bar, touchdown), PlayerControllerPlayEnd.cpp (end
+// of the play) and PlayerControllerFieldGoal.cpp (aiming and the shot).
+
+#include <vector>
+
+#include "engine/core/Curve.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+class Camera;
+class ImageWidget;
+class TextLabel;
+class PanelGroup;
+class UiRect;
+class AnimationController;
+struct RaycastHit;
+}  // namespace engine
+
+namespace game {
+
+class LevelManager;
+class DataController;
+
+class PlayerController : public engine::Script {
+ public:
+  template <class T>
+  using Handle = engine::Handle<T>;
+  using SceneObject = engine::SceneObject;
+  using Vector3 = engine::Vector3;
+
+  // --- fields, in the design's order -------------------------------------------------------
+  Handle<SceneObject> target;        // object of the last pass order given by a tap
+  Handle<SceneObject> futureTarget;  // pass order given while a pass flies; the newest tap wins
+  Handle<SceneObject> curHolder;     // the carrier, or the passer of the pass in flight
+  Handle<SceneObject> targetHolder;  // receiver of the pass in flight
+  Handle<SceneObject> ball;          // the equipped skin's ball; absent once the ball is lost
+  bool ballFlying = false;
+  bool fieldGoal = false;  // aiming has begun: taps no longer give pass orders
+  bool shotGoal = false;   // the ball has left the offense's hands for good
+  bool isShooting = false; // winding up the throw
+  bool levelStarted = true;
+  engine::Curve passTrajectory;  // pass lift over progress 0..1 (times 1.1)
+  Vector3 fieldGoalCam;
+  float fireStrength = 100.0f;
+  Vector3 extraForce;
+  Vector3 fireDir;
+  Vector3 shift{0.0f, 0.2f, 0.65f};  // hand point: above and ahead of a teammate's origin
+  float rotateDir = 1.0f;
+  float animSpeedK = 0.0f;
+  float moveSpeed = 8.0f;  // units per second
+  float curSpeed = 0.0f;
+  float rnd = 0.0f;
+  float positionShiftBallY = 0.0f;
+  float positionShiftBallTime = 0.0f;
+  float fwdK = 1.5f;
+  float time = 0.0f;  // scaled seconds since the play started
+  float shiftX = 0.0f;
+  float shiftY = 0.0f;
+  Vector3 ballShift;
+  Handle<engine::ImageWidget> barFiller;
+  Handle<engine::TextLabel> barText;
+  Handle<engine::TextLabel> barText1;
+  Handle<engine::PanelGroup> bar;
+  Handle<engine::PanelGroup> top;
+  Handle<engine::UiRect> ballIcon;  // carries the button that asks for the shot
+  bool followBall = false;
+  Vector3 followBallPos;
+  float startPosZ = 0.0f;
+  float endPosZ = 70.0f;
+  float energy = 0.0f;     // shown fill of the bar
+  float energyMax = 0.0f;  // what energy moves towards; may exceed 1
+  int numberOfEnemies = 1;
+  bool startAiming = false;
+  bool startTD = false;
+  Handle<engine::Camera> TDC;
+  Handle<engine::Camera> MC;
+  Handle<LevelManager> LM;
+  Vector3 tPos;
+  std::vector<Handle<SceneObject>> allBalls;
+  Handle<DataController> DC;
+
+  // --- operations ----------------------------------------------------------------------------
+  void OnCreate() override;
+  void OnStart() override;
+  void OnTick() override;
+
+  void StartLevel();
+  void ChooseSkin();
+  void Selection(bool deselect);
+  engine::TimedSequence Deselect(Handle<SceneObject> s, bool fast);
+  SceneObject* ReturnClickedObject(engine::RaycastHit* hit = nullptr);
+  void fillBar();
+  engine::TimedSequence EnableBar();
+  engine::TimedSequence DisableBar();
+  engine::TimedSequence EnableTop();
+  void TouchDown();
+  void StartAiming();
+  void ThrowBall();
+  void EndGame(bool all, bool lost);
+  void Celebrate(bool isField);
+  void Grieve();
+  engine::TimedSequence DelayedConfetti(float t);
+  void TimeOut();
+  void Restart();
+
+  // The hand point of a teammate: where a held ball rests.
+  Vector3 HandPoint(const SceneObject& teammate) const;
+
+ private:
+  void HandleTap();
+  void StartPass(SceneObject& to);
+  void StartDeselect(SceneObject* teammate, bool fast);
+  // Phases of the frame tick.
+  void TouchDownCameraPhase();
+  void FollowBallPhase();
+  void AdvancePhase();
+  void TouchDownCheck();
+  bool WindUpPhase();  // false: nothing more this frame
+  void AimingPhase();
+  void ShotTapPhase();
+  void PassFlightPhase();
+  void Catch();
+  // The ball driven into the ground and left to the physics.
+  void Spike();
+  void DropBall(bool stopTrail);
+  void SetCarrierLayer1(float weight);
+  engine::AnimationController* FirstController(SceneObject* obj) const;
+  float Dt() const;
+};
+
+}  // namespace game

@@ -1,0 +1,66 @@
+// The end of a play: score, loss, full time, celebration.
+
+#include "engine/anim/AnimationController.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "game/match/LevelManager.h"
+#include "game/offense/PlayerController.h"
+#include "game/offense/TrajectorySimulation.h"
+
+namespace game {
+
+using namespace engine;
+
+void PlayerController::EndGame(bool all, bool lost) {
+  // The first decision of a play stands.
+  if (LevelManager::gameState != 0) return;
+  if (lost) {
+    LevelManager::gameState = 2;
+    Deref(LM.Get()).LoseMenu();
+  }
+  StartSequence(DisableBar(), "DisableBar");
+  if (AnimationController* a = FirstController(curHolder.Get())) a->SetLayerWeight(1, 0.0f);
+  GetEngine().GetTime().SetTimeScale(1.0f);
+  if (ball) {
+    if (auto* ts = ball->GetComponent<TrajectorySimulation>()) ts->isActive = false;
+    if (auto* line = ball->GetComponent<LineRenderer>()) line->SetEnabled(false);
+  }
+  for (AnimationController* a : Object().GetComponentsInHierarchy<AnimationController>()) {
+    // Without `all`, the carrier's own animation (the throw, the touchdown run) goes on.
+    if (!all && a->Object().Parent() == curHolder.Get()) continue;
+    a->SetLayerWeight(1, 0.0f);
+    a->SetTrigger("Idle");
+  }
+}
+
+void PlayerController::Celebrate(bool isField) {
+  if (LevelManager::gameState != 0) return;
+  if (AnimationController* a = FirstController(curHolder.Get())) a->SetTrigger("Celebrate");
+  StartSequence(DelayedConfetti(0.25f), "DelayedConfetti");
+  Deref(LM.Get()).WinMenu(isField);
+  LevelManager::gameState = 1;
+}
+
+void PlayerController::Grieve() {
+  if (AnimationController* a = FirstController(curHolder.Get())) a->SetTrigger("Miss");
+  EndGame(false, true);
+}
+
+TimedSequence PlayerController::DelayedConfetti(float t) {
+  co_await WaitSeconds(t);
+  Camera* cam = MC.Get();
+  if (!cam || !cam->Object().ActiveInHierarchy()) cam = TDC.Get();
+  if (!cam) co_return;
+  if (SceneObject* confetti = cam->Object().Child(0)) confetti->SetActive(true);
+}
+
+void PlayerController::TimeOut() {
+  StartDeselect(curHolder.Get(), true);
+  // The drop of the spike, but the ball keeps its trail.
+  DropBall(false);
+  EndGame(true, false);
+}
+
+void PlayerController::Restart() { GetEngine().LoadScene(0); }
+
+}  // namespace game
