@@ -114,23 +114,23 @@ struct DigitPattern {
   int decimals = 0;
 };
 
-bool ParseDigitPattern(std::string_view spec, DigitPattern& out) {
-  if (spec.empty()) return false;
+bool ParseDigitPattern(std::string_view patternText, DigitPattern& out) {
+  if (patternText.empty()) return false;
   size_t i = 0;
   int intDigits = 0;
-  while (i < spec.size() && spec[i] == '0') {
+  while (i < patternText.size() && patternText[i] == '0') {
     ++intDigits;
     ++i;
   }
   int decimals = 0;
-  if (i < spec.size() && spec[i] == '.') {
+  if (i < patternText.size() && patternText[i] == '.') {
     ++i;
-    while (i < spec.size() && spec[i] == '0') {
+    while (i < patternText.size() && patternText[i] == '0') {
       ++decimals;
       ++i;
     }
   }
-  if (i != spec.size() || intDigits + decimals > 64) return false;
+  if (i != patternText.size() || intDigits + decimals > 64) return false;
   out.intDigits = intDigits;
   out.decimals = decimals;
   return true;
@@ -204,9 +204,9 @@ std::string PlainText(const FormatArg& a) {
   return {};
 }
 
-std::string PatternText(const FormatArg& a, std::string_view spec) {
+std::string PatternText(const FormatArg& a, std::string_view patternText) {
   DigitPattern pattern;
-  if (a.kind == FormatArg::Kind::Bool || a.kind == FormatArg::Kind::Text || !ParseDigitPattern(spec, pattern))
+  if (a.kind == FormatArg::Kind::Bool || a.kind == FormatArg::Kind::Text || !ParseDigitPattern(patternText, pattern))
     return PlainText(a);
   switch (a.kind) {
     case FormatArg::Kind::Signed: {
@@ -272,7 +272,7 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
       i += 2;
       continue;
     }
-    // "{index}" or "{index:spec}"; anything else is literal text.
+    // "{index}" or "{index:pattern}"; anything else is literal text.
     const size_t close = pattern.find('}', i + 1);
     if (close == std::string_view::npos) {
       out.append(pattern.substr(i));
