@@ -1,0 +1,46 @@
+#pragma once
+
+// Perspective cameras. Screen points are pixels with the origin at the bottom-left, y up, over
+// the screen size in engine::Input (which tests may set); the aspect ratio comes from there too.
+// All of this works headless.
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderComponent.h"
+
+namespace engine {
+
+class Engine;
+
+struct Ray {
+  Vector3 origin;
+  Vector3 direction;  // unit length
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class Camera : public RenderComponent {
+ public:
+  RenderKind Kind() const override { return RenderKind::Camera; }
+
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000.0f;
+  Color clearColor{0.53f, 0.76f, 0.92f, 1.0f};
+  bool isMain = false;  // the main-camera mark
+  // Cameras draw in ascending depth (then creation order); each clears the screen.
+  int depth = 0;
+
+  float Aspect() const;
+  // Through the pixel from the camera; the ray starts on the near plane.
+  Ray ScreenPointToRay(Vector2 pixel) const;
+  // x, y in pixels (bottom-left origin), z = distance along the view axis (negative behind).
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+
+  Matrix4 ViewMatrix() const;
+  Matrix4 ProjectionMatrix() const;
+};
+
+// The first enabled camera with the main-camera mark on an object active in the hierarchy, in
+// creation order; nullptr when none qualifies.
+Camera* FindMainCamera(Engine& engine);
+
+}  // namespace engine

@@ -1,0 +1,562 @@
+#include "engine/render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/render/EffectsSystem.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/Trail.h"
+
+namespace engine {
+
+namespace {
+
+// Soft and friendly: light wraps around the terminator and the shadow side gets the sky or
+// ground colour rather than black; a faint rim lifts silhouettes off the field.
+const char* MESH_VS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMat * aNormal;
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* MESH_FS = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec4 uEmission;
+uniform int uMode;  // 0 lit, 1 unlit or additive
+uniform bool uUseTex;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
+out vec4 oColor;
+void main() {
+  vec4 base = uColor * vColor;
+  if (uUseTex) base *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+  vec3 rgb = base.rgb;
+  if (uMode == 0) {
+    vec3 n = normalize(vNormal);
+    float wrap = clamp((dot(n, -uLightDir) + 0.4) / 1.4, 0.0, 1.0);
+    float diffuse = wrap * wrap * (3.0 - 2.0 * wrap);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    float facing = clamp(dot(n, normalize(uCameraPos - vWorld)), 0.0, 1.0);
+    float rim = pow(1.0 - facing, 3.0) * 0.15;
+    rgb = rgb * (ambient + uLightColor * diffuse) + rim * uSky;
+  }
+  rgb += uEmission.rgb;
+  oColor = vec4(clamp(rgb, 0.0, 1.0), clamp(base.a, 0.0, 1.0));
+}
+)";
+
+const char* FX_VS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* FX_FS = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in vec2 vUv;
+uniform int uShape;  // 0 plain, 1 soft disc, 2 blob shadow
+out vec4 oColor;
+void main() {
+  float a = 1.0;
+  if (uShape != 0) {
+    float r = length(vUv * 2.0 - 1.0);
+    if (uShape == 1) a = 1.0 - smoothstep(0.15, 1.0, r);
+    else a = pow(max(1.0 - r * r, 0.0), 1.6);
+  }
+  oColor = vec4(clamp(vColor.rgb, 0.0, 1.0), clamp(vColor.a, 0.0, 1.0) * a);
+}
+)";
+
+const char* UI_VS = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* UI_FS = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform int uTexMode;  // 0 colour, 1 image, 2 alpha only (font atlas)
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+  vec4 c = clamp(vColor, 0.0, 1.0);
+  if (uTexMode == 1) c *= texture(uTex, vUv);
+  else if (uTexMode == 2) c.a *= texture(uTex, vUv).a;
+  oColor = c;
+}
+)";
+
+GLuint Compile(Log& log, GLenum kind, const char* source, const char* name) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char info[1024] = {};
+    glGetShaderInfoLog(s, sizeof(info), nullptr, info);
+    log.Error(std::string("Renderer: shader ") + name + " did not compile: " + info);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(Log& log, const char* vs, const char* fs, const char* name) {
+  GLuint v = Compile(log, GL_VERTEX_SHADER, vs, name);
+  GLuint f = Compile(log, GL_FRAGMENT_SHADER, fs, name);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char info[1024] = {};
+    glGetProgramInfoLog(p, sizeof(info), nullptr, info);
+    log.Error(std::string("Renderer: program ") + name + " did not link: " + info);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void SetColor4(GLint loc, Color c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+void SetColor3(GLint loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); }
+
+// Inverse transpose of the model's 3x3 part up to a positive factor (the shader normalises):
+// its columns are the cofactors. The sign of the determinant tells a mirrored object.
+void NormalMatrix(const Matrix4& m, float out[9], bool& mirrored) {
+  Vector3 c0{m.m[0], m.m[1], m.m[2]}, c1{m.m[4], m.m[5], m.m[6]}, c2{m.m[8], m.m[9], m.m[10]};
+  Vector3 k0 = Vector3::Cross(c1, c2), k1 = Vector3::Cross(c2, c0), k2 = Vector3::Cross(c0, c1);
+  float det = Vector3::Dot(c0, k0);
+  mirrored = det < 0.0f;
+  float s = mirrored ? -1.0f : 1.0f;
+  const Vector3 cols[3] = {k0 * s, k1 * s, k2 * s};
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = cols[c][r];
+}
+
+}  // namespace
+
+// --- module -----------------------------------------------------------------------------------
+
+Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
+  EffectsSystem::Ensure(engine);
+  impl_->ready = impl_->BuildPrograms();
+}
+
+Renderer::~Renderer() { impl_->Release(); }
+
+bool Renderer::Ready() const { return impl_->ready; }
+
+void Renderer::SetDebugLinesEnabled(bool on) { impl_->debugLines = on; }
+bool Renderer::DebugLinesEnabled() const { return impl_->debugLines; }
+void Renderer::AddDebugLine(Vector3 from, Vector3 to, Color color) {
+  impl_->frameDebugLines.push_back({from, to, color});
+}
+void Renderer::SetDebugLineSource(std::function<void(std::vector<DebugLine>&)> source) {
+  impl_->debugSource = std::move(source);
+}
+const RenderStats& Renderer::LastFrameStats() const { return impl_->last; }
+
+void Renderer::OnRender() {
+  Impl& r = *impl_;
+  const Input& in = r.engine.GetInput();
+  glViewport(0, 0, in.ScreenWidth(), in.ScreenHeight());
+  glDepthMask(GL_TRUE);
+  if (!r.ready) {
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  if (r.debugLines && r.debugSource) r.debugSource(r.frameDebugLines);
+  r.Gather();
+  if (r.scene.cameras.empty()) {
+    // Nothing looks at the scene: a plain sky rather than last frame's leftovers.
+    glClearColor(0.53f, 0.76f, 0.92f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (const Camera* cam : r.scene.cameras) r.DrawCamera(*cam);
+  r.current.cameras = static_cast<int>(r.scene.cameras.size());
+  if (++r.framesSinceSweep >= 120) r.SweepMeshes();
+}
+
+void Renderer::OnEndFrame() {
+  impl_->last = impl_->current;
+  impl_->current = {};
+  impl_->frameDebugLines.clear();
+}
+
+void Renderer::SubmitUi(const UiDrawList& list) {
+  if (impl_->ready) impl_->DrawUi(list);
+}
+
+void Renderer::ReleaseTexture(const Sprite& sprite) {
+  auto it = impl_->textures.find(sprite.textureId);
+  if (it != impl_->textures.end() && it->second.sprite == &sprite) {
+    GLuint id = sprite.textureId;
+    glDeleteTextures(1, &id);
+    impl_->textures.erase(it);
+  }
+  sprite.textureId = 0;
+}
+
+// --- set-up -----------------------------------------------------------------------------------
+
+bool Renderer::Impl::BuildPrograms() {
+  Log& log = engine.GetLog();
+  meshProgram.id = Link(log, MESH_VS, MESH_FS, "mesh");
+  fxProgram.id = Link(log, FX_VS, FX_FS, "effects");
+  uiProgram.id = Link(log, UI_VS, UI_FS, "ui");
+  if (!meshProgram.id || !fxProgram.id || !uiProgram.id) return false;
+
+  auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  MeshProgram& m = meshProgram;
+  m.model = loc(m.id, "uModel");
+  m.viewProj = loc(m.id, "uViewProj");
+  m.normalMat = loc(m.id, "uNormalMat");
+  m.color = loc(m.id, "uColor");
+  m.emission = loc(m.id, "uEmission");
+  m.mode = loc(m.id, "uMode");
+  m.useTex = loc(m.id, "uUseTex");
+  m.tex = loc(m.id, "uTex");
+  m.lightDir = loc(m.id, "uLightDir");
+  m.lightColor = loc(m.id, "uLightColor");
+  m.sky = loc(m.id, "uSky");
+  m.ground = loc(m.id, "uGround");
+  m.cameraPos = loc(m.id, "uCameraPos");
+  fxProgram.viewProj = loc(fxProgram.id, "uViewProj");
+  fxProgram.shape = loc(fxProgram.id, "uShape");
+  uiProgram.screen = loc(uiProgram.id, "uScreen");
+  uiProgram.texMode = loc(uiProgram.id, "uTexMode");
+  uiProgram.tex = loc(uiProgram.id, "uTex");
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  glGenVertexArrays(1, &fxVao);
+  glGenBuffers(1, &fxVbo);
+  glBindVertexArray(fxVao);
+  glBindBuffer(GL_ARRAY_BUFFER, fxVbo);
+  const auto stride = static_cast<GLsizei>(sizeof(FxVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FxVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FxVertex, r)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FxVertex, u)));
+
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiVbo);
+  glGenBuffers(1, &uiIbo);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+  const auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void Renderer::Impl::Release() {
+  for (auto& [mesh, gpu] : meshes) {
+    glDeleteVertexArrays(1, &gpu.vao);
+    glDeleteBuffers(1, &gpu.vbo);
+    glDeleteBuffers(1, &gpu.ibo);
+  }
+  meshes.clear();
+  for (auto& [id, tex] : textures) {
+    GLuint name = id;
+    glDeleteTextures(1, &name);
+    // The sprite may be gone already (assets die with the engine, after its modules): only
+    // the renderer's own table is trusted here, so the sprite keeps a stale id. The next
+    // renderer finds it missing from its own table and uploads again.
+  }
+  textures.clear();
+  GLuint buffers[] = {fxVbo, uiVbo, uiIbo};
+  glDeleteBuffers(3, buffers);
+  GLuint arrays[] = {fxVao, uiVao};
+  glDeleteVertexArrays(2, arrays);
+  if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+  for (GLuint p : {meshProgram.id, fxProgram.id, uiProgram.id})
+    if (p) glDeleteProgram(p);
+}
+
+// --- meshes -----------------------------------------------------------------------------------
+
+const Renderer::Impl::GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  auto it = meshes.find(mesh.get());
+  if (it != meshes.end()) {
+    if (!it->second.owner.expired()) return &it->second;
+    // A new mesh at the address of one that died: drop the stale buffers.
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    meshes.erase(it);
+  }
+  const Mesh& m = *mesh;
+  std::vector<float> data;
+  data.reserve(m.VertexCount() * 12);
+  for (size_t i = 0; i < m.VertexCount(); ++i) {
+    const Vector3 p = m.Positions()[i], n = m.Normals()[i];
+    const Color c = m.Colors()[i];
+    const Vector2 uv = m.Uvs()[i];
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+  }
+  GpuMesh gpu;
+  gpu.owner = mesh;
+  gpu.indexCount = static_cast<int>(m.Indices().size());
+  glGenVertexArrays(1, &gpu.vao);
+  glGenBuffers(1, &gpu.vbo);
+  glGenBuffers(1, &gpu.ibo);
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.Indices().size() * sizeof(uint32_t)),
+               m.Indices().data(), GL_STATIC_DRAW);
+  const GLsizei stride = 12 * sizeof(float);
+  const int sizes[4] = {3, 3, 4, 2};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += static_cast<size_t>(sizes[a]);
+  }
+  glBindVertexArray(0);
+  return &meshes.emplace(mesh.get(), gpu).first->second;
+}
+
+void Renderer::Impl::SweepMeshes() {
+  framesSinceSweep = 0;
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// --- the frame --------------------------------------------------------------------------------
+
+void Renderer::Impl::Gather() {
+  scene.meshes.clear();
+  scene.cameras.clear();
+  scene.lines.clear();
+  scene.trails.clear();
+  scene.particles.clear();
+  scene.light = nullptr;
+  for (Component* c : engine.AllComponents()) {
+    auto* rc = dynamic_cast<RenderComponent*>(c);
+    if (!rc || !rc->Enabled() || !rc->Object().ActiveInHierarchy()) continue;
+    switch (rc->Kind()) {
+      case RenderKind::Mesh: scene.meshes.push_back(static_cast<MeshRenderer*>(rc)); break;
+      case RenderKind::Camera: scene.cameras.push_back(static_cast<Camera*>(rc)); break;
+      case RenderKind::Light:
+        if (!scene.light) scene.light = static_cast<Light*>(rc);
+        break;
+      case RenderKind::Line: scene.lines.push_back(static_cast<LineRenderer*>(rc)); break;
+      case RenderKind::Trail: scene.trails.push_back(static_cast<Trail*>(rc)); break;
+      case RenderKind::Particles: scene.particles.push_back(static_cast<ParticleEffect*>(rc)); break;
+    }
+  }
+  std::stable_sort(scene.cameras.begin(), scene.cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void Renderer::Impl::DrawMeshItem(const DrawItem& item, bool& mirrored) {
+  const MeshRenderer& mr = *item.renderer;
+  const Material& mat = mr.CurrentMaterial();
+  Matrix4 model = mr.Object().LocalToWorld();
+  float normalMat[9];
+  bool flip = false;
+  NormalMatrix(model, normalMat, flip);
+  if (flip != mirrored) {
+    // A mirrored object turns its triangles inside out on screen.
+    glFrontFace(flip ? GL_CCW : GL_CW);
+    mirrored = flip;
+  }
+  const MeshProgram& p = meshProgram;
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, model.m);
+  glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, normalMat);
+  SetColor4(p.color, mat.DrawColor());
+  SetColor4(p.emission, mat.DrawEmission());
+  glUniform1i(p.mode, mat.GetShading() == Shading::Lit ? 0 : 1);
+  GLuint tex = mat.Texture() ? TextureFor(mat.Texture()) : 0;
+  glUniform1i(p.useTex, tex ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture);
+  glBindVertexArray(item.gpu->vao);
+  glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++current.drawCalls;
+  ++current.meshes;
+  current.triangles += item.gpu->indexCount / 3;
+}
+
+void Renderer::Impl::DrawCamera(const Camera& camera) {
+  Color clear = camera.clearColor;
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  Matrix4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
+  Vector3 camPos = camera.Object().Position();
+  Vector3 camFwd = camera.Object().Forward();
+
+  opaque.clear();
+  transparent.clear();
+  for (const MeshRenderer* mr : scene.meshes) {
+    if (!mr->GetMesh() || mr->GetMesh()->TriangleCount() == 0) continue;
+    const GpuMesh* gpu = Upload(mr->GetMesh());
+    float depth = Vector3::Dot(mr->Object().Position() - camPos, camFwd);
+    (mr->CurrentMaterial().IsTransparent() ? transparent : opaque).push_back({mr, gpu, depth});
+  }
+  // Opaque grouped by mesh (fewer buffer switches); transparent far to near.
+  std::sort(opaque.begin(), opaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.gpu < b.gpu; });
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+  // Light: the scene's, or a default sun over the viewer's shoulder.
+  Vector3 lightDir = Vector3{0.35f, -0.8f, 0.45f}.Normalized();
+  Color lightColor{1.0f, 0.97f, 0.92f, 1.0f};
+  float intensity = 0.85f;
+  Color sky{0.62f, 0.68f, 0.78f, 1.0f}, ground{0.42f, 0.40f, 0.36f, 1.0f};
+  if (scene.light) {
+    lightDir = scene.light->Direction();
+    lightColor = scene.light->color;
+    intensity = scene.light->intensity;
+    sky = scene.light->ambientSky;
+    ground = scene.light->ambientGround;
+  }
+
+  const MeshProgram& p = meshProgram;
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniform3f(p.lightDir, lightDir.x, lightDir.y, lightDir.z);
+  SetColor3(p.lightColor, lightColor * intensity);
+  SetColor3(p.sky, sky);
+  SetColor3(p.ground, ground);
+  glUniform3f(p.cameraPos, camPos.x, camPos.y, camPos.z);
+  glUniform1i(p.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Our meshes are wound so that Cross(b - a, c - a) points outwards; with the left-handed
+  // view that is clockwise on screen.
+  glFrontFace(GL_CW);
+  bool mirrored = false;
+  glDisable(GL_BLEND);
+  for (const DrawItem& item : opaque) DrawMeshItem(item, mirrored);
+
+  // Blob shadows lie on the ground over the opaque scene.
+  fx.clear();
+  fxBatches.clear();
+  BuildBlobShadows();
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  DrawFx(viewProj);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  glUseProgram(p.id);
+  for (const DrawItem& item : transparent) {
+    bool additive = item.renderer->CurrentMaterial().GetShading() == Shading::Additive;
+    if (additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawMeshItem(item, mirrored);
+  }
+  glFrontFace(GL_CW);
+
+  fx.clear();
+  fxBatches.clear();
+  BuildEffects(camera);
+  glDisable(GL_CULL_FACE);
+  DrawFx(viewProj);
+  if (debugLines) DrawDebugLines(viewProj);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace engine

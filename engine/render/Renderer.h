@@ -1,0 +1,82 @@
+#pragma once
+
+// The renderer: draws every enabled camera's view of the scene with OpenGL ES 3.0, then, when
+// the UI layer hands it a draw list, the UI on top.
+//
+// An engine module for windowed and offscreen runs only: headless runs have none, and all
+// component state (meshes, materials, cameras, lines, trails, particles) works without it.
+// It must be constructed, used and destroyed while the GL context that Platform::Open made is
+// current: shut the engine down before closing the platform.
+//
+// Order inside the render phase: the effects step (EffectsSystem, which the constructor adds if
+// missing), then for every camera in depth order: clear, opaque meshes, blob shadows,
+// transparent meshes back to front, lines, trails, particles, debug lines. Modules added after
+// the renderer draw after it in the same phase: the UI calls SubmitUi from its own OnRender.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/UiDrawList.h"
+
+namespace engine {
+
+struct Sprite;
+
+struct DebugLine {
+  Vector3 from, to;
+  Color color;
+};
+
+struct RenderStats {
+  int cameras = 0;
+  int drawCalls = 0;
+  int meshes = 0;
+  int triangles = 0;
+  int blobShadows = 0;
+  int uiCommands = 0;
+};
+
+class Renderer : public EngineModule {
+ public:
+  explicit Renderer(Engine& engine);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // False if the shaders did not build (logged); the renderer then only clears the screen.
+  bool Ready() const;
+
+  void OnRender() override;
+  void OnEndFrame() override;
+
+  // Draws the list now, over whatever the render phase drew so far. Call it in the render
+  // phase. The list and its textures need only live for the call.
+  void SubmitUi(const UiDrawList& list);
+
+  static Camera* MainCamera(Engine& engine) { return FindMainCamera(engine); }
+
+  // Debug lines (physics outlines and the like), drawn over the scene without depth test while
+  // enabled. Lines added with AddDebugLine last for the current frame; the source, if set, is
+  // asked for the frame's lines in every render phase while enabled (so it costs nothing when
+  // off).
+  void SetDebugLinesEnabled(bool on);
+  bool DebugLinesEnabled() const;
+  void AddDebugLine(Vector3 from, Vector3 to, Color color);
+  void SetDebugLineSource(std::function<void(std::vector<DebugLine>&)> source);
+
+  // Sprites are uploaded on first use and cached in Sprite::textureId. After changing a
+  // sprite's pixels (a rebuilt font atlas), release it so that the next use uploads again.
+  void ReleaseTexture(const Sprite& sprite);
+
+  // Counts of the last completed render phase (UI included).
+  const RenderStats& LastFrameStats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+
+// Private to the renderer's sources (Renderer*.cpp). GL names are held as plain unsigned ints so
+// that this header needs no GL header.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Camera;
+class LineRenderer;
+class Light;
+class Mesh;
+class MeshRenderer;
+class ParticleEffect;
+class Trail;
+
+struct Renderer::Impl {
+  explicit Impl(Engine& e) : engine(e) {}
+
+  struct MeshProgram {
+    unsigned id = 0;
+    int model = -1, viewProj = -1, normalMat = -1, color = -1, emission = -1, mode = -1,
+        useTex = -1, tex = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1,
+        cameraPos = -1;
+  };
+  struct FxProgram {
+    unsigned id = 0;
+    int viewProj = -1, shape = -1;
+  };
+  struct UiProgram {
+    unsigned id = 0;
+    int screen = -1, texMode = -1, tex = -1;
+  };
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> owner;
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+  };
+  struct Texture {
+    const Sprite* sprite = nullptr;
+  };
+  // World-space vertex of lines, trails, particles and shadows.
+  struct FxVertex {
+    float x, y, z;
+    float r, g, b, a;
+    float u, v;
+  };
+  enum class FxShape { Plain = 0, SoftDisc = 1, Shadow = 2 };
+  struct FxBatch {
+    int first, count;
+    FxShape shape;
+    bool additive;
+  };
+  struct DrawItem {
+    const MeshRenderer* renderer;
+    const GpuMesh* gpu;
+    float depth;  // along the camera's view, for sorting transparent items
+  };
+  struct Scene {
+    std::vector<const MeshRenderer*> meshes;
+    std::vector<Camera*> cameras;
+    std::vector<const LineRenderer*> lines;
+    std::vector<const Trail*> trails;
+    std::vector<const ParticleEffect*> particles;
+    const Light* light = nullptr;
+  };
+
+  Engine& engine;
+  bool ready = false;
+  MeshProgram meshProgram;
+  FxProgram fxProgram;
+  UiProgram uiProgram;
+  unsigned whiteTexture = 0;
+  unsigned fxVao = 0, fxVbo = 0;
+  unsigned uiVao = 0, uiVbo = 0, uiIbo = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<unsigned, Texture> textures;
+  std::unordered_map<std::string, bool> reportedSprites;  // sprites with bad pixel data, logged once
+  int framesSinceSweep = 0;
+
+  bool debugLines = false;
+  std::vector<DebugLine> frameDebugLines;
+  std::function<void(std::vector<DebugLine>&)> debugSource;
+
+  Scene scene;
+  std::vector<DrawItem> opaque, transparent;
+  std::vector<FxVertex> fx;
+  std::vector<FxBatch> fxBatches;
+  RenderStats current, last;
+
+  // Renderer.cpp
+  bool BuildPrograms();
+  void Gather();
+  void DrawCamera(const Camera& camera);
+  const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  void SweepMeshes();
+  void DrawMeshItem(const DrawItem& item, bool& mirrored);
+  // RendererEffects.cpp
+  void BuildBlobShadows();
+  void BuildEffects(const Camera& camera);
+  void BuildRibbon(const std::vector<Vector3>& points, const std::vector<float>& widths,
+                   const std::vector<Color>& colors, Vector3 cameraPos);
+  void BeginFxBatch(FxShape shape, bool additive);
+  void EndFxBatch();
+  void DrawFx(const Matrix4& viewProj);
+  void DrawDebugLines(const Matrix4& viewProj);
+  // RendererUi.cpp
+  unsigned TextureFor(const Sprite* sprite);
+  void DrawUi(const UiDrawList& list);
+  void Release();
+};
+
+}  // namespace engine

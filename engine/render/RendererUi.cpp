@@ -1,0 +1,91 @@
+// Renderer: sprite textures and the UI draw list.
+
+#include <GLES3/gl3.h>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/render/RendererImpl.h"
+
+namespace engine {
+
+unsigned Renderer::Impl::TextureFor(const Sprite* sprite) {
+  // The id is trusted only if this renderer made it for this very sprite: a sprite may carry an
+  // id from an earlier renderer (another GL context).
+  auto it = textures.find(sprite->textureId);
+  if (sprite->textureId != 0 && it != textures.end() && it->second.sprite == sprite)
+    return sprite->textureId;
+  size_t expected = static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4;
+  if (sprite->width <= 0 || sprite->height <= 0 || sprite->rgba.size() != expected) {
+    if (!reportedSprites[sprite->path]) {
+      reportedSprites[sprite->path] = true;
+      engine.GetLog().Error("Renderer: sprite \"" + sprite->path + "\" has " +
+                            std::to_string(sprite->rgba.size()) + " bytes for " +
+                            std::to_string(sprite->width) + "x" + std::to_string(sprite->height) +
+                            " pixels; drawing it plain white");
+    }
+    return whiteTexture;
+  }
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Row 0 of the sprite (its top) goes to t = 0: UI uvs address it directly, mesh uvs
+  // (bottom-left origin) are flipped in the shader.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, sprite->rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  sprite->textureId = id;
+  textures[id] = {sprite};
+  return id;
+}
+
+void Renderer::Impl::DrawUi(const UiDrawList& list) {
+  if (list.cmds.empty() || list.vertices.empty()) return;
+  const Input& in = engine.GetInput();
+  glViewport(0, 0, in.ScreenWidth(), in.ScreenHeight());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glUseProgram(uiProgram.id);
+  glUniform2f(uiProgram.screen, static_cast<float>(in.ScreenWidth()),
+              static_cast<float>(in.ScreenHeight()));
+  glUniform1i(uiProgram.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+               list.vertices.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+               list.indices.data(), GL_STREAM_DRAW);
+  for (const UiDrawCmd& cmd : list.cmds) {
+    if (cmd.indexCount == 0 ||
+        static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list.indices.size())
+      continue;
+    if (cmd.blend == UiBlend::Additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    int mode = 0;
+    GLuint tex = whiteTexture;
+    if (cmd.texture) {
+      tex = TextureFor(cmd.texture);
+      mode = cmd.alphaOnlyTexture ? 2 : 1;
+    }
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glUniform1i(uiProgram.texMode, mode);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
+    ++current.drawCalls;
+    ++current.uiCommands;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine
