@@ -1,0 +1,318 @@
+#include "engine/platform/Platform.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <dlfcn.h>
+#include <stb/stb_image_write.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/PointerRouter.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GD_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GD_ASAN 1
+#endif
+#endif
+
+namespace engine {
+
+namespace {
+
+// Mesa unloads its drivers at exit while their globals still point at heap blocks, which
+// LeakSanitizer then reports as leaks from an unknown module. Loading them once more with
+// RTLD_NODELETE keeps them mapped to the end, and the reports go away.
+void KeepGlDriversLoaded() {
+#ifdef GD_ASAN
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                          "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0",
+                          "libGLX_mesa.so.0"})
+    dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+#endif
+}
+
+std::string GlString(GLenum name) {
+  const auto* s = reinterpret_cast<const char*>(glGetString(name));
+  return s ? s : "";
+}
+
+}  // namespace
+
+struct Platform::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool sdlVideo = false;
+  PlatformConfig config;
+  Engine* engine = nullptr;
+  std::unique_ptr<PointerRouter> pointer;
+  std::vector<uint8_t> frame;
+  int frameW = 0, frameH = 0;
+  std::string driver, glVersion, glRenderer;
+
+  void Fail(Engine& e, const std::string& what) {
+    e.GetLog().Error("Platform: " + what + ": " + SDL_GetError());
+  }
+  void UpdateSizes(Engine& e) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    if (dw <= 0 || dh <= 0) {
+      dw = ww;
+      dh = wh;
+    }
+    e.GetInput().SetScreenSize(dw, dh);
+    if (pointer) pointer->SetSizes(ww, wh, dw, dh);
+    glViewport(0, 0, dw, dh);
+  }
+  void Capture(Engine& e) {
+    int w = e.GetInput().ScreenWidth(), h = e.GetInput().ScreenHeight();
+    frame.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Before the swap: afterwards the back buffer's contents are undefined.
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    for (size_t i = 3; i < frame.size(); i += 4) frame[i] = 255;
+    frameW = w;
+    frameH = h;
+  }
+};
+
+Platform::Platform() : impl_(std::make_unique<Impl>()) {}
+Platform::~Platform() { Close(); }
+
+bool Platform::IsOpen() const { return impl_->context != nullptr; }
+const std::vector<uint8_t>& Platform::FramePixels() const { return impl_->frame; }
+int Platform::FrameWidth() const { return impl_->frameW; }
+int Platform::FrameHeight() const { return impl_->frameH; }
+std::string Platform::VideoDriver() const { return impl_->driver; }
+std::string Platform::GlVersion() const { return impl_->glVersion; }
+std::string Platform::GlRenderer() const { return impl_->glRenderer; }
+
+std::array<uint8_t, 4> Platform::PixelAt(int x, int y) const {
+  const Impl& m = *impl_;
+  if (x < 0 || y < 0 || x >= m.frameW || y >= m.frameH) return {0, 0, 0, 0};
+  size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m.frameW) + static_cast<size_t>(x)) * 4;
+  return {m.frame[i], m.frame[i + 1], m.frame[i + 2], m.frame[i + 3]};
+}
+
+bool Platform::Open(Engine& engine, const PlatformConfig& config) {
+  Close();
+  Impl& m = *impl_;
+  m.config = config;
+  m.engine = &engine;
+  KeepGlDriversLoaded();
+
+  if (config.offscreen)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  // EGL on X11 too, as on Android, so both paths create contexts the same way.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    m.Fail(engine, "cannot start the video subsystem");
+    return false;
+  }
+  m.sdlVideo = true;
+  m.driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (!config.offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+  m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              config.width, config.height, flags);
+  if (!m.window) {
+    m.Fail(engine, "cannot create a " + std::to_string(config.width) + "x" +
+                       std::to_string(config.height) + " window on the " + m.driver + " driver");
+    Close();
+    return false;
+  }
+  m.context = SDL_GL_CreateContext(m.window);
+  if (!m.context) {
+    m.Fail(engine, "cannot create an OpenGL ES 3.0 context on the " + m.driver + " driver");
+    Close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(m.window, m.context);
+  m.glVersion = GlString(GL_VERSION);
+  m.glRenderer = GlString(GL_RENDERER);
+  if (m.glVersion.rfind("OpenGL ES 3", 0) != 0) {
+    engine.GetLog().Error("Platform: needs OpenGL ES 3, the driver gave \"" + m.glVersion + "\"");
+    Close();
+    return false;
+  }
+  SDL_GL_SetSwapInterval(!config.offscreen && config.vsync ? 1 : 0);
+  m.pointer = std::make_unique<PointerRouter>(engine.GetInput());
+  m.UpdateSizes(engine);
+  engine.GetLog().Info("Platform: " + m.driver + " video, " + m.glVersion + " (" + m.glRenderer +
+                       "), " + std::to_string(engine.GetInput().ScreenWidth()) + "x" +
+                       std::to_string(engine.GetInput().ScreenHeight()) + " pixels");
+  return true;
+}
+
+void Platform::Close() {
+  Impl& m = *impl_;
+  if (m.context) {
+    SDL_GL_DeleteContext(m.context);
+    m.context = nullptr;
+  }
+  if (m.window) {
+    SDL_DestroyWindow(m.window);
+    m.window = nullptr;
+  }
+  if (m.sdlVideo) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+    m.sdlVideo = false;
+  }
+  m.pointer.reset();
+  m.engine = nullptr;
+}
+
+void Platform::PumpEvents(Engine& engine) {
+  Impl& m = *impl_;
+  if (!m.window) return;
+  PointerRouter& p = *m.pointer;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING:
+        engine.RequestQuit();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        p.Cancel();
+        engine.SetPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        engine.SetPaused(false);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            p.Cancel();
+            engine.SetPaused(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            engine.SetPaused(false);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            m.UpdateSizes(engine);
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        p.MouseDown(e.button.button == SDL_BUTTON_LEFT, static_cast<float>(e.button.x),
+                    static_cast<float>(e.button.y), e.button.which == SDL_TOUCH_MOUSEID);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        p.MouseUp(e.button.button == SDL_BUTTON_LEFT, static_cast<float>(e.button.x),
+                  static_cast<float>(e.button.y), e.button.which == SDL_TOUCH_MOUSEID);
+        break;
+      case SDL_MOUSEMOTION:
+        p.MouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
+                    e.motion.which == SDL_TOUCH_MOUSEID);
+        break;
+      case SDL_FINGERDOWN:
+        p.FingerDown(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, e.tfinger.touchId == SDL_MOUSE_TOUCHID);
+        break;
+      case SDL_FINGERUP:
+        p.FingerUp(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, e.tfinger.touchId == SDL_MOUSE_TOUCHID);
+        break;
+      case SDL_FINGERMOTION:
+        p.FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, e.tfinger.touchId == SDL_MOUSE_TOUCHID);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+int64_t Platform::Run(Engine& engine, const RunOptions& options) {
+  Impl& m = *impl_;
+  if (!m.window) {
+    engine.GetLog().Error("Platform: Run without an open window; call Open first");
+    return 0;
+  }
+  using Clock = FramePacer::Clock;
+  const bool realTime = options.fixedDt <= 0.0;
+  // Offscreen runs with a fixed frame time are batch jobs (screenshots, bots): no cap.
+  const bool paced = realTime || !m.config.offscreen;
+  int64_t frames = 0;
+  bool pauseDelivered = false;
+  Clock::time_point frameStart = Clock::now();
+  Clock::time_point lastStart = frameStart - FramePacer::Period(engine.GetTime().TargetFrameRate());
+
+  while (options.frames < 0 || frames < options.frames) {
+    PumpEvents(engine);
+    if (engine.QuitRequested()) break;
+    if (engine.Paused() && pauseDelivered) {
+      // In the background: wait for the next event instead of spinning.
+      SDL_WaitEventTimeout(nullptr, 100);
+      frameStart = Clock::now();
+      lastStart = frameStart;
+      continue;
+    }
+    Clock::time_point now = Clock::now();
+    double dt = realTime ? std::chrono::duration<double>(now - lastStart).count() : options.fixedDt;
+    lastStart = now;
+    engine.Frame(dt);
+    pauseDelivered = engine.Paused();
+    ++frames;
+    bool last = (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested();
+    if (options.captureLastFrame && last) m.Capture(engine);
+    SDL_GL_SwapWindow(m.window);
+    if (paced) {
+      frameStart = FramePacer::NextStart(frameStart, Clock::now(), engine.GetTime().TargetFrameRate());
+      std::this_thread::sleep_until(frameStart);
+    }
+  }
+  return frames;
+}
+
+bool Platform::SaveScreenshot(const std::string& path) {
+  Impl& m = *impl_;
+  Log* log = m.engine ? &m.engine->GetLog() : nullptr;
+  if (m.frame.empty()) {
+    if (log) log->Error("Platform: no frame captured for the screenshot " + path);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  // Fast settings: a 540x960 frame takes ~45 ms instead of ~150 ms, for a slightly larger file.
+  stbi_write_png_compression_level = 1;
+  stbi_write_force_png_filter = 0;
+  stbi_flip_vertically_on_write(1);  // GL rows run bottom-up
+  int ok = stbi_write_png(path.c_str(), m.frameW, m.frameH, 4, m.frame.data(), m.frameW * 4);
+  stbi_flip_vertically_on_write(0);
+  if (!ok) {
+    if (log) log->Error("Platform: cannot write the screenshot " + path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+// The window, the GL context and the real-time loop (SDL2 and OpenGL ES 3.0, as on Android).
+//
+// Open() makes a window (or, offscreen, a surface with no display at all through SDL's
+// "offscreen" video driver) with an OpenGL ES 3.0 context and leaves that context current;
+// construct the Renderer after it and shut the engine down before Close(). Headless runs do not
+// use this class at all.
+//
+// The loop turns window events into the engine's primary pointer and screen size, pauses the
+// engine while the app is in the background or the window has lost focus (after one more frame
+// that delivers the pause), and caps the frame rate at the game's target (60 by default).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+struct PlatformConfig {
+  int width = 540;  // window or offscreen size; a high-DPI window has more pixels
+  int height = 960;
+  bool offscreen = false;
+  std::string title = "Gridiron Dash";
+  bool vsync = true;  // windowed only
+};
+
+struct RunOptions {
+  int64_t frames = -1;    // stop after this many frames; negative: until quit
+  double fixedDt = 0.0;   // every frame lasts this many unscaled seconds; 0: real time
+  bool captureLastFrame = false;  // keep the pixels of the last frame for SaveScreenshot
+};
+
+class Platform {
+ public:
+  Platform();
+  ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  // False (with a log line saying why) if no window or no ES 3 context could be made.
+  bool Open(Engine& engine, const PlatformConfig& config);
+  void Close();
+  bool IsOpen() const;
+
+  // Runs frames until the limit, a quit request or a closed window. Returns the frames run.
+  int64_t Run(Engine& engine, const RunOptions& options);
+  // Delivers pending window events to the engine (Run does this every frame).
+  void PumpEvents(Engine& engine);
+
+  // Writes the last captured frame as PNG. False (logged) if none was captured or on error.
+  bool SaveScreenshot(const std::string& path);
+  // The last captured frame: RGBA rows bottom-up, as GL reads them; alpha is always 255.
+  const std::vector<uint8_t>& FramePixels() const;
+  int FrameWidth() const;
+  int FrameHeight() const;
+  // A pixel of the captured frame, origin bottom-left; zero outside.
+  std::array<uint8_t, 4> PixelAt(int x, int y) const;
+
+  std::string VideoDriver() const;
+  std::string GlVersion() const;
+  std::string GlRenderer() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
