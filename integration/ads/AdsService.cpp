@@ -1,0 +1,299 @@
+#include "integration/ads/AdsService.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "integration/analytics/IAnalyticsService.h"
+#include "integration/bootstrap/IntegrationSettings.h"
+#include "integration/bootstrap/IntegrationSubsystem.h"
+#include "integration/tracking/AppTrackingTransparency.h"
+#include "integration/utils/InternetStatusService.h"
+
+namespace Qel::Client::Integration::Runtime::Ads {
+
+using engine::Format;
+using Subsystem::IntegrationSubsystem;
+
+namespace {
+const AdPredicate& NeverNoAds() {
+  static const AdPredicate p = [] { return false; };
+  return p;
+}
+const AdPredicate& AlwaysShow() {
+  static const AdPredicate p = [] { return true; };
+  return p;
+}
+}  // namespace
+
+AdsService::AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk) : sdk_(std::move(sdk)) {
+  // The targets of delayed calls by name.
+  RegisterMethod("LoadInterstitial", [this] { LoadInterstitial(); });
+  RegisterMethod("LoadRewardedAd", [this] { LoadRewardedAd(); });
+  RegisterMethod("CreteBanner", [this] { CreteBanner(); });
+  RegisterMethod("ShowBanner", [this] { ShowBanner(); });
+}
+
+void AdsService::OnDestroy() {
+  for (auto& unsubscribe : unsubscribe_) unsubscribe();
+  unsubscribe_.clear();
+}
+
+template <class... Args, class F>
+void AdsService::Subscribe(sdk::Signal<Args...>& signal, F handler) {
+  if (!sdk_) return;
+  int id = signal.Subscribe(std::move(handler));
+  // The SDK may outlive the service (the application owns it): leave no handler behind.
+  std::weak_ptr<sdk::AdMediationSdk> weak = sdk_;
+  unsubscribe_.push_back([weak, &signal, id] {
+    if (auto keep = weak.lock()) signal.Unsubscribe(id);
+  });
+}
+
+const Settings::IntegrationSettings& AdsService::SettingsRecord() const {
+  static const Settings::IntegrationSettings defaults;
+  return _settings ? *_settings : defaults;
+}
+
+float AdsService::Now() const { return GetEngine().GetTime().TimeSinceStart(); }
+
+void AdsService::Info(const std::string& line) { GetEngine().GetLog().Info(line); }
+
+const AdPredicate& AdsService::NoAdFunc() const { return noAdFunc_ ? noAdFunc_ : NeverNoAds(); }
+const AdPredicate& AdsService::AdShowFunc() const { return adShowFunc_ ? adShowFunc_ : AlwaysShow(); }
+
+// --- start -----------------------------------------------------------------------------------
+
+void AdsService::RunService() {
+  Info("[ADS] -> Service run");
+  IntegrationSubsystem* subsystem = IntegrationSubsystem::Instance();
+  _settings = subsystem ? subsystem->SettingsShared() : nullptr;
+  // The interval counts as satisfied from the start; only the first-interstitial delay holds.
+  _lastInterstitialTime = Now() - static_cast<float>(SettingsRecord().interstitialDelay());
+  if (sdk_)
+    Subscribe(sdk_->Events().sdkInitialized, [this](const sdk::SdkConfiguration&) {
+      Info("[ADS] -> OnSdkInitializedEvent");
+      StartSequence(InitializationSequence(), "InitializationSequence");
+    });
+  engine::Handle<AdsService> self(this);
+  Ios::Idfa::AppTrackingTransparency::RequestTrackingAuthorization(
+      [self](Ios::Idfa::TrackingAuthorizationStatus) {
+        if (AdsService* s = self.Get()) s->StartSequence(s->DelayedStart(), "DelayedStart");
+      },
+      false);
+}
+
+engine::TimedSequence AdsService::DelayedStart() {
+  auto wait = engine::WaitSeconds(2.0f);
+  co_await wait;
+  if (IntegrationSubsystem* subsystem = IntegrationSubsystem::Instance())
+    if (Analytics::IAnalyticsService* analytics = subsystem->AnalyticsService()) analytics->RunService();
+  if (!sdk_) co_return;
+  sdk_->SetSdkKey(SettingsRecord().maxSdkKey);
+  sdk_->SetHasUserConsent(false);
+  sdk_->InitializeSdk();
+}
+
+engine::TimedSequence AdsService::InitializationSequence() {
+  SubscribeInterstitialEvents();
+  if (SettingsRecord().loadInterstitialOnStart) {
+    LoadInterstitial();
+    auto ready = engine::WaitUntil([this] { return IsInterstitialVideoReady(); });
+    co_await ready;
+  }
+  SubscribeRewardedEvents();
+  if (SettingsRecord().loadRewardedOnStart) {
+    LoadRewardedAd();
+    auto ready = engine::WaitUntil([this] { return IsRewardVideoReady(); });
+    co_await ready;
+  }
+  SubscribeBannerEvents();
+  if (SettingsRecord().createBannerOnStart) CreteBanner();
+  auto frame = engine::WaitFrame{};
+  co_await frame;
+}
+
+void AdsService::SubscribeInterstitialEvents() {
+  if (!sdk_) return;
+  auto& ev = sdk_->Events();
+  Subscribe(ev.interstitialLoaded, [this](const std::string&, const sdk::AdInfo&) {
+    Info("[ADS] -> OnInterstitialLoadedEvent");
+  });
+  Subscribe(ev.interstitialLoadFailed, [this](const std::string&, const sdk::ErrorInfo& error) {
+    Info(Format("[ADS] -> Interstitial Ad Load Failed: {0}", error.code));
+    Invoke("LoadInterstitial", 3.0f);
+  });
+  Subscribe(ev.interstitialDisplayed, [this](const std::string&, const sdk::AdInfo&) {
+    Info("[ADS] -> OnInterstitialDisplayedEvent");
+    _lastInterstitialTime = Now();
+  });
+  Subscribe(ev.interstitialDisplayFailed, [this](const std::string&, const sdk::ErrorInfo&, const sdk::AdInfo&) {
+    Info("[ADS] -> OnInterstitialAdFailedToDisplayEvent");
+    LoadInterstitial();
+  });
+  Subscribe(ev.interstitialHidden, [this](const std::string&, const sdk::AdInfo&) {
+    Info("[ADS] -> OnInterstitialHiddenEvent");
+    RaiseWatch(INTERSTITIAL, WATCHED, 1);
+    LoadInterstitial();
+    _lastInterstitialTime = Now();
+    Unmute();
+  });
+  Subscribe(ev.interstitialClicked, [this](const std::string&, const sdk::AdInfo&) {
+    Info("[ADS] -> OnInterstitialClickEvent");
+    RaiseWatch(INTERSTITIAL, CLICKED, 3);
+    LoadInterstitial();
+    _lastInterstitialTime = Now();
+    Unmute();
+  });
+}
+
+void AdsService::SubscribeRewardedEvents() {
+  if (!sdk_) return;
+  auto& ev = sdk_->Events();
+  Subscribe(ev.rewardedLoaded, [this](const std::string&, const sdk::AdInfo&) { Info("[ADS] -> Rewarded Ad Loaded"); });
+  Subscribe(ev.rewardedLoadFailed, [this](const std::string&, const sdk::ErrorInfo& error) {
+    Info(Format("[ADS] -> Rewarded Ad Load Failed: {0}", error.code));
+    Invoke("LoadRewardedAd", 3.0f);
+  });
+  Subscribe(ev.rewardedDisplayFailed,
+            [this](const std::string&, const sdk::ErrorInfo&, const sdk::AdInfo&) { LoadRewardedAd(); });
+  Subscribe(ev.rewardedDisplayed, [this](const std::string&, const sdk::AdInfo&) { _lastInterstitialTime = Now(); });
+  Subscribe(ev.rewardedClicked, [this](const std::string&, const sdk::AdInfo&) {
+    RaiseWatch(REWARDED, CLICKED, 3);
+    _lastInterstitialTime = Now();
+    Unmute();
+  });
+  Subscribe(ev.rewardedHidden, [this](const std::string&, const sdk::AdInfo&) {
+    RaiseWatch(REWARDED, WATCHED, 1);
+    LoadRewardedAd();
+    _lastInterstitialTime = Now();
+    Unmute();
+  });
+  Subscribe(ev.rewardedReceivedReward, [this](const std::string&, const sdk::Reward&, const sdk::AdInfo&) {
+    if (RewardCallback callback = _rewardCallback) callback();
+    _lastInterstitialTime = Now();
+  });
+}
+
+void AdsService::SubscribeBannerEvents() {
+  if (!sdk_) return;
+  auto& ev = sdk_->Events();
+  Subscribe(ev.bannerLoaded, [this](const std::string&, const sdk::AdInfo&) {
+    if (SettingsRecord().autoShowBannerOnStart) Invoke("ShowBanner", SettingsRecord().autoShowBannerDelay);
+  });
+  Subscribe(ev.bannerLoadFailed, [this](const std::string&, const sdk::ErrorInfo& error) {
+    Info(Format("[ADS] -> Banner Ad Load Failed: {0}", error.code));
+    Invoke("CreteBanner", 3.0f);
+  });
+}
+
+// --- simple operations -----------------------------------------------------------------------
+
+bool AdsService::IsInterstitialVideoReady() {
+  return sdk_ && sdk_->IsInterstitialReady(SettingsRecord().InterstitialAdUnitId);
+}
+
+bool AdsService::IsRewardVideoReady() { return sdk_ && sdk_->IsRewardedAdReady(SettingsRecord().RewardedAdUnitId); }
+
+void AdsService::LoadInterstitial() {
+  if (sdk_) sdk_->LoadInterstitial(SettingsRecord().InterstitialAdUnitId);
+}
+
+void AdsService::LoadRewardedAd() {
+  if (sdk_) sdk_->LoadRewardedAd(SettingsRecord().RewardedAdUnitId);
+}
+
+void AdsService::CreteBanner() {
+  if (sdk_) sdk_->CreateBanner(SettingsRecord().BannerAdUnitId, sdk::BannerPosition::BottomCenter);
+}
+
+void AdsService::Mute() {
+  if (sdk_) sdk_->SetMuted(true);
+  if (MuteGameCallback cb = onMuteGame_) cb(true);
+}
+
+void AdsService::Unmute() {
+  if (sdk_) sdk_->SetMuted(false);
+  if (MuteGameCallback cb = onMuteGame_) cb(false);
+}
+
+void AdsService::RaiseWatch(const char* adType, const char* result, int priority) {
+  if (AdWatchEvent cb = onVideoAdsWatch_) cb(adType, _placement, result, _levelInfo, priority);
+}
+
+void AdsService::RaiseStarted(const char* adType, const char* result) {
+  if (AdEvent cb = onVideoAdsStarted_) cb(adType, _placement, result);
+}
+
+void AdsService::RaiseAvailable(const char* adType, const char* result) {
+  if (AdEvent cb = onVideoAdsAvailable_) cb(adType, _placement, result);
+}
+
+// --- showing ---------------------------------------------------------------------------------
+
+bool AdsService::ShowVideo(bool rewarded, const std::string& placement, const std::optional<LevelInfo>& levelInfo,
+                           RewardCallback rewardCallback, bool ignoreTimeout) {
+  _placement = placement;
+  _levelInfo = levelInfo;
+  _rewardCallback = std::move(rewardCallback);
+  Info("[ADS] -> Try show video ad: placement:" + placement + " | rewarded: " + engine::ToText(rewarded));
+
+  if (rewarded) {
+    auto* status = Utils::InternetStatusService::Instance();
+    if (IsRewardVideoReady() && status && status->IsConnectedToInternet()) {
+      RaiseAvailable(REWARDED, SUCCESS);
+      RaiseStarted(REWARDED, START);
+      Mute();
+      sdk_->ShowRewardedAd(SettingsRecord().RewardedAdUnitId);
+      return true;
+    }
+    if (AdNotReadyCallback cb = onAdNotReady_) cb();
+    Info("[ADS] -> Fail: REWARDED IS NOT READY");
+    RaiseAvailable(REWARDED, NOT_AVAILABLE);
+    return false;
+  }
+
+  if (NoAdFunc()()) {
+    Info("[ADS] -> Fail: NO AD");
+    _lastInterstitialTime = Now();
+    return true;
+  }
+
+  const float interval = static_cast<float>(SettingsRecord().interstitialDelay());
+  const float first = static_cast<float>(SettingsRecord().firstInterstitialDelay());
+  float now = Now();
+  bool intervalOk = ignoreTimeout || now - _lastInterstitialTime >= interval || _lastInterstitialTime <= 0.0f;
+  bool allowed = intervalOk && now >= first && AdShowFunc()();
+  if (!allowed) {
+    now = Now();
+    Info("[ADS] -> Fail: INTERSTITIAL CAN'T BE SHOWN: \n" +
+         Format("TimeOut: {0} \n", now - _lastInterstitialTime >= interval) +
+         Format("Ignore timeout: {0} \n", ignoreTimeout) + Format("Timeout <= 0 : {0} \n", _lastInterstitialTime <= 0.0f) +
+         Format("Ad Show: {0} \n", AdShowFunc()()) + Format("First Interstitial: {0}", now >= first));
+    return false;
+  }
+  if (IsInterstitialVideoReady()) {
+    RaiseAvailable(INTERSTITIAL, SUCCESS);
+    RaiseStarted(INTERSTITIAL, START);
+    _lastInterstitialTime = Now();
+    Mute();
+    sdk_->ShowInterstitial(SettingsRecord().InterstitialAdUnitId);
+    return true;
+  }
+  if (AdNotReadyCallback cb = onAdNotReady_) cb();
+  Info("[ADS] -> Fail: INTERSTITIAL IS NOT READY");
+  RaiseAvailable(INTERSTITIAL, NOT_AVAILABLE);
+  return false;
+}
+
+void AdsService::ShowBanner() {
+  if (NoAdFunc()()) return;
+  Info("[ADS] -> Show Banner");
+  if (AdWatchEvent cb = onVideoAdsWatch_) cb(BANNER, GAME, WATCHED, LevelInfo{}, 3);
+  if (sdk_) sdk_->ShowBanner(SettingsRecord().BannerAdUnitId);
+}
+
+void AdsService::HideBanner() {
+  Info("[ADS] -> Hide Banner");
+  if (sdk_) sdk_->HideBanner(SettingsRecord().BannerAdUnitId);
+}
+
+}  // namespace Qel::Client::Integration::Runtime::Ads

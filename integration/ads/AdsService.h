@@ -1,0 +1,106 @@
+#pragma once
+
+// The ads service, on the integration root object: starts the ad-mediation SDK two seconds
+// after the tracking-authorisation answer (starting analytics at the same moment), loads an
+// interstitial, then a rewarded advert, then the banner, reloads after failures every 3 s,
+// decides whether an interstitial may be shown now (interval and first-interstitial delay),
+// mutes the SDK while a full-screen advert is up, and raises the ad events analytics hears.
+//
+// "Now" is scaled game time since start. SDK notifications arrive on the main thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Script.h"
+#include "integration/ads/IAdsService.h"
+#include "sdk/AdMediationSdk.h"
+
+namespace Qel::Client::Integration::Runtime::Settings {
+class IntegrationSettings;
+}
+
+namespace Qel::Client::Integration::Runtime::Ads {
+
+class AdsService : public engine::Script, public IAdsService {
+ public:
+  static constexpr const char* REWARDED = "rewarded";
+  static constexpr const char* INTERSTITIAL = "interstitial";
+  static constexpr const char* BANNER = "banner";
+  static constexpr const char* CLICKED = "clicked";
+  static constexpr const char* GAME = "game";
+  static constexpr const char* WATCHED = "watched";
+  static constexpr const char* SUCCESS = "success";
+  static constexpr const char* START = "start";
+  static constexpr const char* NOT_AVAILABLE = "not_available";
+
+  explicit AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk);
+
+  void RunService() override;
+  bool IsInterstitialVideoReady() override;
+  bool IsRewardVideoReady() override;
+  bool ShowVideo(bool rewarded, const std::string& placement, const std::optional<LevelInfo>& levelInfo,
+                 RewardCallback rewardCallback, bool ignoreTimeout) override;
+  void ShowBanner() override;
+  void HideBanner() override;
+  const AdNotReadyCallback& OnAdNotReady() const override { return onAdNotReady_; }
+  void SetOnAdNotReady(AdNotReadyCallback callback) override { onAdNotReady_ = std::move(callback); }
+  const MuteGameCallback& OnMuteGame() const override { return onMuteGame_; }
+  void SetOnMuteGame(MuteGameCallback callback) override { onMuteGame_ = std::move(callback); }
+  const AdPredicate& NoAdFunc() const override;
+  void SetNoAdFunc(AdPredicate predicate) override { noAdFunc_ = std::move(predicate); }
+  const AdPredicate& AdShowFunc() const override;
+  void SetAdShowFunc(AdPredicate predicate) override { adShowFunc_ = std::move(predicate); }
+  void LoadInterstitial() override;
+  void LoadRewardedAd() override;
+  void CreteBanner() override;
+  const AdWatchEvent& OnVideoAdsWatch() const override { return onVideoAdsWatch_; }
+  void SetOnVideoAdsWatch(AdWatchEvent callback) override { onVideoAdsWatch_ = std::move(callback); }
+  const AdEvent& OnVideoAdsStarted() const override { return onVideoAdsStarted_; }
+  void SetOnVideoAdsStarted(AdEvent callback) override { onVideoAdsStarted_ = std::move(callback); }
+  const AdEvent& OnVideoAdsAvailable() const override { return onVideoAdsAvailable_; }
+  void SetOnVideoAdsAvailable(AdEvent callback) override { onVideoAdsAvailable_ = std::move(callback); }
+
+  float LastInterstitialTime() const { return _lastInterstitialTime; }
+
+  void OnDestroy() override;
+
+ private:
+  engine::TimedSequence DelayedStart();
+  engine::TimedSequence InitializationSequence();
+  void SubscribeInterstitialEvents();
+  void SubscribeRewardedEvents();
+  void SubscribeBannerEvents();
+  template <class... Args, class F>
+  void Subscribe(sdk::Signal<Args...>& signal, F handler);
+
+  const Settings::IntegrationSettings& SettingsRecord() const;
+  float Now() const;
+  void Info(const std::string& line);
+  void Mute();
+  void Unmute();
+  void RaiseWatch(const char* adType, const char* result, int priority);
+  void RaiseStarted(const char* adType, const char* result);
+  void RaiseAvailable(const char* adType, const char* result);
+
+  std::shared_ptr<sdk::AdMediationSdk> sdk_;
+  std::shared_ptr<const Settings::IntegrationSettings> _settings;
+  float _lastInterstitialTime = 0.0f;
+  std::string _placement;
+  std::optional<LevelInfo> _levelInfo = LevelInfo{};
+  RewardCallback _rewardCallback;
+
+  AdNotReadyCallback onAdNotReady_;
+  MuteGameCallback onMuteGame_;
+  AdPredicate noAdFunc_;
+  AdPredicate adShowFunc_;
+  AdWatchEvent onVideoAdsWatch_;
+  AdEvent onVideoAdsStarted_;
+  AdEvent onVideoAdsAvailable_;
+
+  std::vector<std::function<void()>> unsubscribe_;
+};
+
+}  // namespace Qel::Client::Integration::Runtime::Ads

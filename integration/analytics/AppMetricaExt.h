@@ -1,0 +1,53 @@
+#pragma once
+
+// The AppMetrica activation script, on the "AppMetricaLauncher" object. Whoever creates it sets
+// ApiKey and SessionTimeoutSec while the object is inactive; the create hook, on activation,
+// activates AppMetrica once per run (a second script removes its own object). It then follows
+// the application's pauses and forwards exception-type log messages as error reports.
+// In the global namespace, as the game's skin code names it.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Script.h"
+#include "sdk/AppMetricaSdk.h"
+
+class AppMetricaExt : public engine::Script {
+ public:
+  static constexpr const char* VERSION = "3.7.0";
+
+  std::string ApiKey;
+  bool ExceptionsReporting = true;
+  uint32_t SessionTimeoutSec = 10;
+  bool LocationTracking = true;
+  bool Logs = true;
+  bool HandleFirstActivationAsUpdate = false;
+  bool StatisticsSending = true;
+
+  // This script's handle to the SDK, made on first use: the running integration layer's
+  // AppMetrica, or a handle that does nothing when there is none.
+  static sdk::AppMetricaSdk& Instance();
+  // Tests: forget the activation and the handle.
+  static void ResetStatics();
+  static bool IsInitialized() { return _isInitialized; }
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnPause(bool pauseStatus) override;
+  void OnDestroy() override;
+
+ private:
+  void HandleLog(const std::string& condition, const std::string& stackTrace, engine::LogType type);
+
+  static bool _isInitialized;
+  static std::mutex syncRoot;
+  static std::shared_ptr<sdk::AppMetricaSdk> instance_;
+
+  bool _actualPauseStatus = false;
+  int logSubscription_ = 0;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+// The entry point of the publisher integration layer. RegisterWithEngine makes Initialize run
+// once at start-up, before the first scene: it creates the hidden, persistent root object
+// "IntegrationSubsystem", loads the settings asset and, with autoRun, creates the AppMetrica and
+// AppsFlyer launchers, the connectivity monitor, the analytics service, the ads service and the
+// ad-to-analytics bridge, and starts the ads service. The rest of the program reaches the layer
+// only through IntegrationSubsystem::Instance().
+//
+// Three outcomes: no settings asset (root and Instance exist, no settings, no services); autoRun
+// false (settings, no services); running (all services). Callers that need a service must cope
+// with the first two: the accessors then return null.
+
+#include <memory>
+
+#include "engine/core/Script.h"
+#include "integration/ads/AdsAnalyticsService.h"
+#include "sdk/SdkSet.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace Qel::Client::Integration::Runtime::Settings {
+class IntegrationSettings;
+}
+namespace Qel::Client::Integration::Runtime::Analytics {
+class IAnalyticsService;
+class AnalyticsService;
+}  // namespace Qel::Client::Integration::Runtime::Analytics
+namespace Qel::Client::Integration::Runtime::Ads {
+class IAdsService;
+class AdsService;
+}  // namespace Qel::Client::Integration::Runtime::Ads
+
+namespace Qel::Client::Integration::Runtime::Subsystem {
+
+// Registers the start-up of the layer with the engine, with the SDKs it is to use (the desktop
+// stand-ins, or fakes in tests). Call before the engine's first frame.
+void RegisterWithEngine(engine::Engine& engine, const sdk::SdkSet& sdks);
+
+// Tests: forgets every static of the layer (the instances, the AppMetrica activation, the
+// tracking implementation), so that the next engine starts from scratch.
+void ResetIntegrationStatics();
+
+class IntegrationSubsystem : public engine::Script {
+ public:
+  static constexpr const char* Version = "0.8.1";
+  static constexpr const char* ROOT_NAME = "IntegrationSubsystem";
+  static constexpr int HIDE_FLAGS = 63;  // hidden, not editable, never saved, never unloaded
+  static constexpr const char* SETTINGS_MISSING =
+      "Integration Settings not created! Create it in context menu Vorlane/Integration/Integration Settings and put "
+      "it to any Resources folder!";
+
+  explicit IntegrationSubsystem(sdk::SdkSet sdks);
+  ~IntegrationSubsystem() override;
+
+  // The one bootstrap object, set when the script is attached; null before start-up.
+  static IntegrationSubsystem* Instance();
+
+  const Settings::IntegrationSettings* Settings() const { return settings_.get(); }
+  std::shared_ptr<const Settings::IntegrationSettings> SettingsShared() const { return settings_; }
+  Analytics::IAnalyticsService* AnalyticsService() const;
+  Ads::IAdsService* AdsService() const;
+  const sdk::SdkSet& Sdks() const { return sdks_; }
+
+  std::unique_ptr<Ads::AdsAnalyticsService> adsAnalyticsService;
+
+  void Run();
+
+  void OnCreate() override;
+
+ private:
+  friend void RegisterWithEngine(engine::Engine& engine, const sdk::SdkSet& sdks);
+  static void Initialize(engine::Engine& engine, const sdk::SdkSet& sdks);
+  void Launch();
+  bool LoadSettings();
+
+  sdk::SdkSet sdks_;
+  std::shared_ptr<const Settings::IntegrationSettings> settings_;
+  engine::Handle<Analytics::AnalyticsService> analyticsService_;
+  engine::Handle<Ads::AdsService> adsService_;
+};
+
+}  // namespace Qel::Client::Integration::Runtime::Subsystem
