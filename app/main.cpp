@@ -10,8 +10,17 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SqlitePreferences.h"
+#include "engine/core/UrlOpener.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
+#include "game/match/GameServices.h"
+#include "game/scene/GameScene.h"
+#include "sdk/DesktopSdks.h"
 
 namespace {
 
@@ -55,7 +64,9 @@ int main(int argc, char** argv) {
   }
 
   engine::EngineConfig config;
-  config.headless = opt.headless || !opt.screenshot.empty() ? opt.headless : false;
+  const bool offscreen = !opt.screenshot.empty();
+  const bool windowed = !opt.headless && !offscreen;
+  config.headless = !windowed && !offscreen;
   config.fixedDt = opt.fixedDt > 0 ? opt.fixedDt : 1.0 / 60.0;
   config.seed = opt.seed ? *opt.seed
                          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -73,23 +84,71 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  engine::Engine eng(config);
-  if (!opt.logFile.empty() && !eng.GetLog().OpenFile(opt.logFile)) {
-    std::fprintf(stderr, "gridiron: cannot write the log file %s\n", opt.logFile.c_str());
-    return 1;
-  }
-  eng.SetPreferences(std::make_unique<engine::SqlitePreferences>(config.dataDir, eng.GetLog()));
+  // The platform comes first and goes last: the renderer needs its GL context.
+  engine::Platform platform;
+  int status = 0;
+  {
+    engine::Engine eng(config);
+    if (!opt.logFile.empty() && !eng.GetLog().OpenFile(opt.logFile)) {
+      std::fprintf(stderr, "gridiron: cannot write the log file %s\n", opt.logFile.c_str());
+      return 1;
+    }
+    eng.SetPreferences(std::make_unique<engine::SqlitePreferences>(config.dataDir, eng.GetLog()));
+    if (windowed) eng.SetUrlOpener(std::make_unique<engine::DesktopUrlOpener>(eng.GetLog()));
 
-  long long frames = opt.frames;
-  if (frames < 0 && opt.matches < 0) frames = opt.headless ? 600 : -1;
-  for (long long f = 0; frames < 0 || f < frames; ++f) {
-    eng.Step();
-    if (eng.QuitRequested()) break;
-    if (opt.matches > 0 && eng.Stats().EntryCount("matches") >= static_cast<size_t>(opt.matches)) break;
-  }
+    bool drawing = false;
+    if (!config.headless) {
+      engine::PlatformConfig pc;
+      pc.width = opt.width;
+      pc.height = opt.height;
+      pc.offscreen = offscreen;
+      drawing = platform.Open(eng, pc);
+      if (!drawing && windowed) {
+        std::fprintf(stderr, "gridiron: no window could be opened (see the log); running headless instead\n");
+      }
+    }
+    eng.AddModule(std::make_unique<engine::PhysicsWorld>(eng));
+    eng.AddModule(std::make_unique<engine::AnimationSystem>(eng));
+    if (drawing) eng.AddModule(std::make_unique<engine::Renderer>(eng));
+    eng.AddModule(std::make_unique<engine::UiSystem>(eng));
 
-  if (!opt.report.empty() && !eng.Stats().WriteReport(opt.report))
-    std::fprintf(stderr, "gridiron: cannot write the report %s\n", opt.report.c_str());
-  eng.Shutdown();
-  return 0;
+    sdk::DesktopSdkConfig sdkConfig;
+    sdkConfig.ads.fillRate = opt.adFill;
+    sdkConfig.ads.loadDelay = opt.adDelay;
+    sdk::DesktopSdks sdks = sdk::MakeDesktopSdks(eng, sdkConfig);
+    eng.AddModule(std::make_unique<game::GameServices>(sdks.social, sdks.ratePopup));
+    game::RegisterGameScene(eng);
+
+    long long frames = opt.frames;
+    if (frames < 0 && opt.matches < 0 && !windowed) frames = offscreen ? 90 : 600;
+    auto done = [&] {
+      return eng.QuitRequested() ||
+             (opt.matches > 0 && eng.Stats().EntryCount("matches") >= static_cast<size_t>(opt.matches));
+    };
+    if (drawing) {
+      engine::RunOptions run;
+      run.frames = frames;
+      run.fixedDt = opt.fixedDt > 0 ? opt.fixedDt : (offscreen ? 1.0 / 60.0 : 0.0);
+      run.captureLastFrame = offscreen;
+      platform.Run(eng, run);
+      if (offscreen) {
+        if (platform.SaveScreenshot(opt.screenshot))
+          std::printf("gridiron: wrote %s (%dx%d) after %lld frames\n", opt.screenshot.c_str(), platform.FrameWidth(),
+                      platform.FrameHeight(), frames);
+        else
+          status = 1;
+      }
+    } else {
+      for (long long f = 0; frames < 0 || f < frames; ++f) {
+        eng.Step();
+        if (done()) break;
+      }
+    }
+
+    if (!opt.report.empty() && !eng.Stats().WriteReport(opt.report))
+      std::fprintf(stderr, "gridiron: cannot write the report %s\n", opt.report.c_str());
+    eng.Shutdown();
+  }
+  platform.Close();
+  return status;
 }

@@ -64,7 +64,7 @@ void LevelManager::OnCreate() {
       social->ActivateApp();
     } else {
       Handle<LevelManager> self(this);
-      social->Initialize(
+      social->Init(
           [self] {
             if (LevelManager* lm = self.Get()) lm->InitCallback();
           },

@@ -38,7 +38,9 @@ TEST(Time, FixedStepAccumulatorIsExact) {
     auto* s = e.CreateObject("S")->AddComponent<StepCounter>();
     e.Step(c.frames);
     EXPECT_EQ(s->physics, c.steps) << c.dt << " x" << c.scale;
-    if (c.steps) EXPECT_FLOAT_EQ(s->physicsDt, 0.02f);
+    if (c.steps) {
+      EXPECT_FLOAT_EQ(s->physicsDt, 0.02f);
+    }
   }
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+// The players' bodies: the body model ("Man" for teammates, "Enemy" for defenders and
+// goalkeepers) as a direct child of the figure's object, with its animation controller, bones,
+// colliders and kinematic bodies, dressed in the team's colours.
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+enum class FigureRole { Teammate, Defender, Goalkeeper };
+
+struct FigureLook {
+  engine::Color jersey;
+  engine::Color trim;
+  engine::Color pants;
+  engine::Color helmet;
+  int number = 0;
+  static FigureLook Offense(int number);
+  static FigureLook Defense(int number);
+};
+
+// Builds the body model under `owner` and returns it. Teammates get a ThrowEvent beside the
+// controller and a ThrowHand on the right hand.
+engine::SceneObject* BuildFigure(engine::Engine& e, engine::SceneObject& owner, FigureRole role,
+                                 const FigureLook& look);
+
+}  // namespace game

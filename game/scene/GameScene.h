@@ -1,0 +1,32 @@
+#pragma once
+
+// The game scene (scene index 0), built in code: the field, the offense, the cameras, the balls,
+// the match controller and every panel of the game.
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+class LevelManager;
+class PlayerController;
+
+struct GameSceneParts {
+  engine::Handle<LevelManager> levelManager;
+  engine::Handle<PlayerController> offense;
+};
+
+// Registers the game scene as scene 0 of the engine.
+void RegisterGameScene(engine::Engine& e);
+// Builds the scene into the engine now (the builder registered above).
+GameSceneParts BuildGameScene(engine::Engine& e);
+
+// The physics layer matrix of the game.
+void SetUpLayers(engine::Engine& e);
+
+// Scene parts, one file each.
+void BuildField(engine::Engine& e);
+engine::SceneObject* BuildCanvas(engine::Engine& e, LevelManager& lm, PlayerController& pc);
+void BuildOffense(engine::Engine& e, PlayerController& pc);
+void BuildDefenseTemplates(engine::Engine& e, LevelManager& lm);
+
+}  // namespace game

@@ -1,0 +1,117 @@
+#include "game/scene/GeneratedArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+
+namespace game::art {
+
+using namespace engine;
+
+namespace {
+
+// Coverage-based drawing: a shape is a signed distance (negative inside) in pixels.
+struct Canvas {
+  int w, h;
+  std::vector<float> rgba;
+  Canvas(int w_, int h_) : w(w_), h(h_), rgba(static_cast<size_t>(w_ * h_ * 4), 0.0f) {}
+  void Fill(const std::function<float(float, float)>& sdf, Color c) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float d = sdf(x + 0.5f, y + 0.5f);
+        float cover = std::clamp(0.5f - d, 0.0f, 1.0f) * c.a;
+        if (cover <= 0.0f) continue;
+        float* p = &rgba[static_cast<size_t>((y * w + x) * 4)];
+        float outA = cover + p[3] * (1.0f - cover);
+        for (int k = 0; k < 3; ++k) {
+          float src = k == 0 ? c.r : (k == 1 ? c.g : c.b);
+          p[k] = outA > 0 ? (src * cover + p[k] * p[3] * (1.0f - cover)) / outA : 0.0f;
+        }
+        p[3] = outA;
+      }
+  }
+  const Sprite* Store(Engine& e, const std::string& path) {
+    std::vector<uint8_t> bytes(rgba.size());
+    for (size_t i = 0; i < rgba.size(); ++i) bytes[i] = static_cast<uint8_t>(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f);
+    e.GetAssets().AddSprite(path, w, h, std::move(bytes));
+    return e.GetAssets().GetSprite(path);
+  }
+};
+
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+
+float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
+  float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
+  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float Star(float x, float y, float cx, float cy, float r) {
+  float a = std::atan2(y - cy, x - cx);
+  float k = std::cos(std::fmod(a + 10.0f * PI, 2.0f * PI / 5.0f) - PI / 5.0f);
+  float rr = r * (0.55f + 0.45f * (k - std::cos(PI / 5.0f)) / (1.0f - std::cos(PI / 5.0f)));
+  return std::hypot(x - cx, y - cy) - rr;
+}
+
+}  // namespace
+
+const Sprite* RoundedPlate(Engine& e) {
+  Canvas c(96, 96);
+  c.Fill([](float x, float y) { return RoundBox(x, y, 48, 48, 47, 47, 26); }, Color::White());
+  return c.Store(e, "Generated/RoundedPlate");
+}
+
+const Sprite* RoundBadge(Engine& e, bool reached, bool final) {
+  Canvas c(128, 128);
+  Color ring = reached ? Color::FromBytes(255, 206, 58) : Color::FromBytes(110, 118, 136);
+  Color inner = reached ? Color::FromBytes(36, 92, 200) : Color::FromBytes(52, 58, 72);
+  c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 60); }, ring);
+  c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 50); }, inner);
+  Color mark = reached ? Color::FromBytes(255, 226, 90) : Color::FromBytes(90, 98, 116);
+  if (final) {
+    // A trophy: cup, stem and base.
+    // Rows run top-down: the bowl under its rim, then the stem and the base.
+    c.Fill([](float x, float y) { return std::max(Circle(x, y, 64, 48, 26), 48.0f - y); }, mark);
+    c.Fill([](float x, float y) { return RoundBox(x, y, 64, 80, 5, 10, 2); }, mark);
+    c.Fill([](float x, float y) { return RoundBox(x, y, 64, 94, 18, 6, 3); }, mark);
+  } else {
+    c.Fill([](float x, float y) { return Star(x, y, 64, 64, 34); }, mark);
+  }
+  return c.Store(e, std::string("Generated/Badge") + (reached ? "On" : "Off") + (final ? "Final" : ""));
+}
+
+const Sprite* Coin(Engine& e) {
+  Canvas c(96, 96);
+  c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 44); }, Color::FromBytes(214, 150, 20));
+  c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 36); }, Color::FromBytes(255, 206, 58));
+  c.Fill([](float x, float y) { return RoundBox(x, y, 48, 48, 7, 20, 3); }, Color::FromBytes(214, 150, 20));
+  return c.Store(e, "Generated/Coin");
+}
+
+const Sprite* Smiley(Engine& e, bool happy, int variant) {
+  Canvas c(160, 160);
+  const Color faces[3] = {Color::FromBytes(255, 206, 58), Color::FromBytes(255, 180, 70), Color::FromBytes(250, 220, 110)};
+  Color face = happy ? faces[variant % 3] : Color::FromBytes(150, 190, 235);
+  Color ink = Color::FromBytes(40, 36, 50);
+  c.Fill([](float x, float y) { return Circle(x, y, 80, 80, 76); }, face);
+  float eyeY = 60.0f - variant * 2.0f;  // rows run top-down
+  c.Fill([eyeY](float x, float y) { return Circle(x, y, 55, eyeY, 10); }, ink);
+  c.Fill([eyeY](float x, float y) { return Circle(x, y, 105, eyeY, 10); }, ink);
+  // Mouth: the lower half of a ring for a smile, the upper half of one for a frown.
+  float mouthY = happy ? 88.0f : 130.0f;
+  float r = happy ? 34.0f + variant * 4.0f : 30.0f;
+  c.Fill([happy, mouthY, r](float x, float y) {
+           float ring = std::fabs(Circle(x, y, 80, mouthY, r)) - 6.0f;
+           float half = happy ? (mouthY - y) : (y - mouthY);
+           return std::max(ring, half);
+         },
+         ink);
+  if (!happy && variant == 1) c.Fill([](float x, float y) { return Circle(x, y, 112, 84, 7); }, Color::FromBytes(80, 160, 255));
+  return c.Store(e, std::string("Generated/Smile") + (happy ? "Happy" : "Sad") + std::to_string(variant));
+}
+
+}  // namespace game::art

@@ -1,0 +1,151 @@
+// The field: turf with mowing stripes, yard lines and numbers, the end zone, the goal posts with
+// the field-goal volume, and the stands with their crowd.
+
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiRect.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/Layers.h"
+#include "game/scene/SceneKit.h"
+
+namespace game {
+
+using namespace engine;
+using kit::AddMesh;
+using kit::Mat;
+
+namespace {
+
+constexpr float FIELD_HALF_WIDTH = 26.0f;
+
+void BuildPosts(Engine& e, SceneObject* field) {
+  SceneObject* posts = e.CreateObject("GoalPosts", field);
+  posts->SetLocalPosition({0, 0, 110});
+  auto yellow = Mat(Color::FromBytes(255, 212, 38));
+  auto pad = Mat(Color::FromBytes(240, 240, 240));
+  // Base post, crossbar at 3, uprights 2.8 either side up to 9.
+  MeshRenderer* base = AddMesh(e, posts, "Post", Mesh::Cylinder(0.12f, 3.0f), yellow, {0, 1.5f, 0.6f});
+  base->castBlobShadow = true;
+  AddMesh(e, posts, "Padding", Mesh::Cylinder(0.2f, 1.6f), pad, {0, 0.8f, 0.6f});
+  AddMesh(e, posts, "Neck", Mesh::Box({0.2f, 0.2f, 0.8f}), yellow, {0, 3.0f, 0.3f});
+  MeshRenderer* bar = AddMesh(e, posts, "Crossbar", Mesh::Cylinder(0.1f, 5.8f), yellow, {0, 3.0f, 0});
+  bar->Object().SetLocalRotation(Quaternion::Euler(0, 0, 90));
+  for (float x : {-2.8f, 2.8f}) {
+    MeshRenderer* up = AddMesh(e, posts, x < 0 ? "UprightLeft" : "UprightRight", Mesh::Cylinder(0.09f, 6.0f), yellow,
+                               {x, 6.0f, 0});
+    BoxCollider* c = up->Object().AddComponent<BoxCollider>();
+    c->SetSize({0.2f, 6.0f, 0.2f});
+    up->Object().SetLayer(layers::POSTS);
+    AddMesh(e, &up->Object(), "Flag", Mesh::Box({0.05f, 0.5f, 0.3f}), Mat(Color::FromBytes(230, 60, 40)),
+            {0, 3.2f, 0.15f});
+  }
+  BoxCollider* crossbar = bar->Object().AddComponent<BoxCollider>();
+  crossbar->SetSize({0.2f, 5.8f, 0.2f});  // in the bar's rotated frame
+  bar->Object().SetLayer(layers::POSTS);
+  BoxCollider* post = base->Object().AddComponent<BoxCollider>();
+  post->SetSize({0.24f, 3.0f, 0.24f});
+  base->Object().SetLayer(layers::POSTS);
+
+  // Between the uprights, above the bar, and deep: a shot at 80 units per second moves 1.6 per
+  // physics step, so the volume is 4 deep and a fast ball cannot step over it.
+  SceneObject* goal = e.CreateObject("FieldGoalVolume", posts);
+  goal->SetLayer(layers::GOAL);
+  goal->SetLocalPosition({0, 8.0f, 1.0f});
+  BoxCollider* volume = goal->AddComponent<BoxCollider>();
+  volume->SetSize({5.4f, 10.0f, 4.0f});
+  volume->SetTrigger(true);
+}
+
+void BuildStands(Engine& e, SceneObject* field) {
+  Random& rng = e.GetRandom();
+  auto concrete = Mat(Color::FromBytes(150, 156, 168));
+  auto seats = Mat(Color::FromBytes(38, 70, 140));
+  const Color shirts[] = {Color::FromBytes(220, 60, 50), Color::FromBytes(250, 250, 250), Color::FromBytes(40, 90, 200),
+                          Color::FromBytes(250, 200, 40), Color::FromBytes(60, 160, 80), Color::FromBytes(30, 30, 40)};
+  auto crowdBody = Mesh::Capsule(0.28f, 0.9f);
+  auto crowdHead = Mesh::Sphere(0.17f, 10, 6);
+  std::shared_ptr<Material> shirtMats[6];
+  for (int i = 0; i < 6; ++i) shirtMats[i] = Mat(shirts[i]);
+  auto skin = Mat(Color::FromBytes(224, 180, 140));
+
+  for (float side : {-1.0f, 1.0f}) {
+    SceneObject* stand = e.CreateObject(side < 0 ? "StandLeft" : "StandRight", field);
+    stand->SetLocalPosition({side * (FIELD_HALF_WIDTH + 6.0f), 0, 55});
+    for (int row = 0; row < 5; ++row) {
+      float h = 0.8f + row * 1.0f;
+      float x = side * (row * 1.6f);
+      AddMesh(e, stand, "Step", Mesh::Box({1.6f, h, 150}), row % 2 ? seats : concrete, {x, h * 0.5f, 0});
+      // A sparse crowd: enough to read as a full house from the game camera.
+      for (float z = -62; z < 62; z += 2.6f) {
+        if (rng.Value() < 0.25f) continue;
+        SceneObject* fan = e.CreateObject("Fan", stand);
+        fan->SetLocalPosition({x + rng.Range(-0.3f, 0.3f), h + 0.45f, z + rng.Range(-0.6f, 0.6f)});
+        fan->AddComponent<MeshRenderer>(crowdBody, shirtMats[rng.Range(0, 6)]);
+        AddMesh(e, fan, "Head", crowdHead, skin, {0, 0.62f, 0});
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void BuildField(Engine& e) {
+  SceneObject* field = e.CreateObject("Field");
+  auto grassA = Mat(Color::FromBytes(76, 160, 70));
+  auto grassB = Mat(Color::FromBytes(68, 148, 64));
+  auto white = Mat(Color::FromBytes(245, 245, 240));
+  auto endZone = Mat(Color::FromBytes(190, 40, 45));
+
+  // Surrounding ground, then the playing field in 10-unit mowing stripes from z = -10 to 120.
+  MeshRenderer* ground = AddMesh(e, field, "Ground", Mesh::Plane(160, 260), Mat(Color::FromBytes(58, 128, 56)),
+                                 {0, -0.02f, 55});
+  BoxCollider* floor = ground->Object().AddComponent<BoxCollider>();
+  floor->SetSize({160, 1, 260});
+  floor->SetCenter({0, -0.5f, 0});
+  ground->Object().SetLayer(layers::GROUND);
+  for (int i = 0; i < 13; ++i) {
+    float z = -10.0f + 10.0f * i + 5.0f;
+    AddMesh(e, field, "Stripe", Mesh::Plane(2 * FIELD_HALF_WIDTH, 10), i % 2 ? grassA : grassB, {0, 0.0f, z});
+  }
+  AddMesh(e, field, "EndZone", Mesh::Plane(2 * FIELD_HALF_WIDTH, 10), endZone, {0, 0.005f, 105});
+
+  // Yard lines every 10 units, the goal line thicker; sidelines along both edges.
+  for (int z = 0; z <= 100; z += 10)
+    AddMesh(e, field, "YardLine", Mesh::Box({2 * FIELD_HALF_WIDTH, 0.02f, z == 100 ? 0.5f : 0.22f}), white,
+            {0, 0.01f, static_cast<float>(z)});
+  for (float side : {-1.0f, 1.0f})
+    AddMesh(e, field, "Sideline", Mesh::Box({0.4f, 0.02f, 130}), white, {side * FIELD_HALF_WIDTH, 0.01f, 55});
+  AddMesh(e, field, "EndLine", Mesh::Box({2 * FIELD_HALF_WIDTH, 0.02f, 0.4f}), white, {0, 0.01f, 110});
+  // Hash marks.
+  for (int z = 1; z < 100; ++z)
+    if (z % 10)
+      for (float x : {-6.0f, 6.0f})
+        AddMesh(e, field, "Hash", Mesh::Box({0.8f, 0.02f, 0.12f}), white, {x, 0.01f, static_cast<float>(z)});
+
+  // Yard numbers as world-space labels near both sidelines, counting up to 50 and back.
+  for (int z = 10; z <= 90; z += 10) {
+    int yards = z <= 50 ? z : 100 - z;
+    for (float side : {-1.0f, 1.0f}) {
+      SceneObject* num = e.CreateObject("YardNumber", field);
+      num->SetPosition({side * (FIELD_HALF_WIDTH - 4.0f), 0.05f, static_cast<float>(z)});
+      num->SetRotation(Quaternion::Euler(90, 0, 0));
+      num->SetLocalScale({0.02f, 0.02f, 0.02f});
+      UiRect* r = num->AddComponent<UiRect>();
+      r->SetSizeDelta({300, 160});
+      TextLabel* t = num->AddComponent<TextLabel>();
+      t->SetText(std::to_string(yards));
+      t->SetFontSize(140);
+      t->SetColor(Color(1, 1, 1, 0.9f));
+    }
+  }
+
+  BuildPosts(e, field);
+  BuildStands(e, field);
+}
+
+}  // namespace game

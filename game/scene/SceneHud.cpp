@@ -1,0 +1,234 @@
+// The game's screens on the 1080 x 1920 portrait canvas: top bar, energy bar, main menu, opponent
+// search, pre-play screen, result panels, hints and settings.
+
+#include "engine/core/Assets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageWidget.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiRoot.h"
+#include "game/frontend/Skins.h"
+#include "game/match/LevelManager.h"
+#include "game/offense/PlayerController.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/GeneratedArt.h"
+#include "game/scene/Spinner.h"
+#include "game/scene/SceneKit.h"
+
+namespace game {
+
+using namespace engine;
+using kit::AddButton;
+using kit::AddImage;
+using kit::AddLabel;
+using kit::AddPanel;
+using kit::AddRect;
+
+namespace {
+
+const Color CARD = Color(0.08f, 0.11f, 0.2f, 0.86f);
+const Color GOLD = Color::FromBytes(255, 206, 58);
+const Color GREEN = Color::FromBytes(52, 196, 96);
+const Color BLUE = Color::FromBytes(48, 120, 232);
+const Color RED = Color::FromBytes(226, 62, 62);
+const Color GREY = Color::FromBytes(120, 130, 150);
+
+const Vector2 TOP{0.5f, 1.0f};
+const Vector2 CENTER{0.5f, 0.5f};
+const Vector2 BOTTOM{0.5f, 0.0f};
+
+// A centred card with a title, used by every result panel.
+SceneObject* Card(Engine& e, SceneObject* panel, const std::string& title, Color titleColor, TextLabel** titleOut = nullptr) {
+  AddImage(e, panel, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.35f));
+  ImageWidget* card = AddImage(e, panel, "Card", CENTER, {0, 40}, {900, 1020}, CARD, art::RoundedPlate(e));
+  TextLabel* t = AddLabel(e, &card->Object(), "Title", title, TOP, {0, -110}, {860, 140}, 96, titleColor);
+  if (titleOut) *titleOut = t;
+  return &card->Object();
+}
+
+}  // namespace
+
+SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
+  SceneObject* canvas = e.CreateObject("Canvas");
+  canvas->AddComponent<UiRoot>();
+  Handle<LevelManager> lmH(&lm);
+  Handle<PlayerController> pcH(&pc);
+  const Sprite* plate = art::RoundedPlate(e);
+
+  // --- top bar: clock, score and both names ---------------------------------------------------
+  PanelGroup* top = AddPanel(e, canvas, "Top", 0.0f, true);
+  top->SetBlocksInput(false);
+  AddImage(e, &top->Object(), "Strip", TOP, {0, -20}, {1040, 200}, Color(0.05f, 0.08f, 0.16f, 0.72f), plate);
+  lm.timer = AddLabel(e, &top->Object(), "Timer", "0:59", TOP, {0, -60}, {300, 90}, 84, Color::White());
+  lm.score = AddLabel(e, &top->Object(), "Score", "0 : 0", TOP, {0, -150}, {300, 80}, 64, GOLD);
+  lm.top = top;
+  pc.top = top;
+
+  // --- energy bar, the shot's ball icon ---------------------------------------------------------
+  PanelGroup* bar = AddPanel(e, canvas, "Bar", 0.0f, true);
+  bar->SetBlocksInput(false);
+  SceneObject* barObj = &bar->Object();
+  AddImage(e, barObj, "Back", BOTTOM, {-60, 150}, {760, 70}, Color(0.05f, 0.08f, 0.16f, 0.8f), plate);
+  ImageWidget* filler = AddImage(e, barObj, "Fill", BOTTOM, {-60, 150}, {740, 52}, GOLD, plate);
+  filler->SetFillMethod(FillMethod::Horizontal);
+  filler->SetFillAmount(0.0f);
+  pc.barFiller = filler;
+  pc.barText = AddLabel(e, barObj, "Caption", "PASS THE BALL TO DODGE", BOTTOM, {-60, 240}, {900, 80}, 50,
+                        Color::White());
+  TextLabel* full = AddLabel(e, barObj, "Caption2", "FIELD GOAL READY!", BOTTOM, {-60, 60}, {760, 60}, 40, GOLD);
+  full->SetEnabled(false);
+  pc.barText1 = full;
+  const std::vector<SkinRecord> skins = Skins::Catalog(e);
+  ImageWidget* icon = AddImage(e, barObj, "BallIcon", BOTTOM, {380, 160}, {170, 170}, Color::White(),
+                               skins.empty() ? nullptr : skins[0].icon);
+  Button* iconButton = icon->Object().AddComponent<Button>();
+  iconButton->SetInteractable(false);
+  iconButton->AddOnClick([pcH] {
+    if (PlayerController* p = pcH.Get()) p->StartAiming();
+  });
+  pc.ballIcon = icon->Object().GetComponent<UiRect>();
+  pc.bar = bar;
+
+  // --- main menu ---------------------------------------------------------------------------
+  PanelGroup* menu = AddPanel(e, canvas, "Menu", 1.0f, true);
+  SceneObject* m = &menu->Object();
+  AddImage(e, m, "Shade", CENTER, {0, 0}, {1080, 1920}, Color(0.02f, 0.05f, 0.12f, 0.45f));
+  AddLabel(e, m, "Title", "GRIDIRON", TOP, {0, -300}, {1000, 170}, 150, GOLD);
+  AddLabel(e, m, "Title2", "DASH", TOP, {0, -450}, {1000, 150}, 130, Color::White());
+  TextLabel* seasonLabel = AddLabel(e, m, "SeasonCaption", "Season 1", TOP, {0, -570}, {600, 70}, 54, Color::White());
+  lm.seasonObj = &seasonLabel->Object();
+  ImageWidget* cupCard = AddImage(e, m, "CupCard", CENTER, {0, 180}, {900, 360}, CARD, plate);
+  lm.cupText = AddLabel(e, &cupCard->Object(), "Cup", "AMATEUR LEAGUE CUP", TOP, {0, -70}, {860, 90}, 64, GOLD);
+  Handle<ImageWidget>* stages[4] = {&lm.stage1, &lm.stage2, &lm.stage3, &lm.stage4};
+  const char* stageNames[4] = {"Round One", "Quater-Final", "Semi-Final", "Final"};
+  for (int k = 0; k < 4; ++k) {
+    float x = -315.0f + 210.0f * k;
+    ImageWidget* reached = AddImage(e, &cupCard->Object(), "Stage" + std::to_string(k + 1), CENTER, {x, -10},
+                                    {150, 150}, Color::White(), art::RoundBadge(e, true, k == 3));
+    // Its first child: the picture of a round still ahead.
+    AddImage(e, &reached->Object(), "Ahead", CENTER, {0, 0}, {150, 150}, Color::White(),
+             art::RoundBadge(e, false, k == 3))
+        ->SetEnabled(false);
+    AddLabel(e, &reached->Object(), "Name", stageNames[k], CENTER, {0, -115}, {220, 50}, 30, Color::White());
+    *stages[k] = reached;
+  }
+  AddImage(e, m, "Coin", TOP, {-90, -700}, {80, 80}, Color::White(), art::Coin(e));
+  lm.goldField = AddLabel(e, m, "Gold", "100", TOP, {40, -700}, {240, 80}, 64, GOLD, TextAlignment::MiddleLeft);
+  lm.nameFieldPreview = AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -80}, {700, 80}, 56, Color::White());
+  SceneObject* nameEdit = e.CreateObject("NameField", m);
+  nameEdit->AddComponent<UiRect>()->Place(CENTER, {0, -80}, {700, 80});
+  lm.nameField = nameEdit->AddComponent<TextLabel>();
+  nameEdit->SetActive(false);
+  AddButton(e, m, "Play", "PLAY", BOTTOM, {0, 420}, {620, 190}, GREEN, [lmH] {
+    if (LevelManager* l = lmH.Get()) l->StartSearching();
+  }, 96);
+  AddButton(e, m, "SettingsButton", "SETTINGS", BOTTOM, {0, 220}, {420, 110}, GREY, [lmH] {
+    if (LevelManager* l = lmH.Get()) l->OpenSettings();
+  }, 48);
+  lm.menu = menu;
+
+  // --- opponent search ------------------------------------------------------------------------
+  PanelGroup* search = AddPanel(e, canvas, "Search", 0.0f, false);
+  SceneObject* sObj = &search->Object();
+  // First child: the searching animation (a ball that rocks on its label).
+  SceneObject* searchAnim = &AddImage(e, sObj, "Animation", CENTER, {0, 120}, {260, 260}, Color::White(),
+                                      skins.empty() ? nullptr : skins[0].icon)
+                                 ->Object();
+  searchAnim->AddComponent<Spinner>();
+  searchAnim->SetActive(false);
+  AddLabel(e, sObj, "Text", "FINDING AN OPPONENT...", CENTER, {0, -120}, {1000, 100}, 64, Color::White());
+  lm.Search = search;
+
+  // --- pre-play screen ----------------------------------------------------------------------
+  PanelGroup* gm = AddPanel(e, canvas, "GameMenu", 0.0f, false);
+  gm->SetBlocksInput(false);
+  SceneObject* g = &gm->Object();
+  ImageWidget* vsCard = AddImage(e, g, "Card", CENTER, {0, 360}, {940, 420}, CARD, plate);
+  AddLabel(e, &vsCard->Object(), "You", "YOU", {0.25f, 0.5f}, {0, 60}, {400, 80}, 64, Color::White());
+  AddLabel(e, &vsCard->Object(), "VS", "VS", CENTER, {0, 60}, {140, 90}, 80, GOLD);
+  lm.Flag = AddImage(e, &vsCard->Object(), "Flag", {0.75f, 0.5f}, {0, 70}, {150, 100}, Color::White());
+  lm.yourName = AddLabel(e, &vsCard->Object(), "PlayerName", "Player", {0.25f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
+  lm.enemyName = AddLabel(e, &vsCard->Object(), "OpponentName", "", {0.75f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
+  AddLabel(e, g, "Hint", "TAP A TEAMMATE TO PASS", CENTER, {0, 40}, {1000, 90}, 60, Color::White());
+  lm.gameMenu = gm;
+
+  // --- hints ---------------------------------------------------------------------------------
+  PanelGroup* td = AddPanel(e, canvas, "TDHelper", 1.0f, true);
+  td->SetBlocksInput(false);
+  AddLabel(e, &td->Object(), "Text", "RUN IT PAST THE LINE TO SCORE", CENTER, {0, -80}, {1000, 80}, 48, GOLD);
+  lm.TDHelper = td;
+  PanelGroup* arrow = AddPanel(e, canvas, "Arrow", 0.0f, false);
+  arrow->SetBlocksInput(false);
+  AddLabel(e, &arrow->Object(), "Text", "TAP HIM!", CENTER, {0, 200}, {600, 90}, 72, GOLD);
+  lm.Arrow = arrow;
+  PanelGroup* tapShoot = AddPanel(e, canvas, "TapShoot", 0.0f, false);
+  tapShoot->SetBlocksInput(false);
+  AddLabel(e, &tapShoot->Object(), "Text", "TAP TO SHOOT", CENTER, {0, 200}, {800, 90}, 72, GOLD);
+  lm.TapShoot = tapShoot;
+
+  // --- scored panel ----------------------------------------------------------------------------
+  PanelGroup* win = AddPanel(e, canvas, "Win", 0.0f, false);
+  SceneObject* wc = Card(e, &win->Object(), "TOUCHDOWN!", GOLD);
+  lm.winText = AddLabel(e, wc, "Praise", "EXCELLENT", TOP, {0, -250}, {860, 110}, 84, Color::White());
+  lm.smileWin = AddImage(e, wc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, true, 0));
+  AddButton(e, wc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
+    if (LevelManager* l = lmH.Get()) l->ReloadScene();
+  });
+  lm.win = win;
+
+  // --- possession-lost panel, with the opponent's drive ----------------------------------------
+  PanelGroup* lost = AddPanel(e, canvas, "Lost", 0.0f, false);
+  TextLabel* lostTitle = nullptr;
+  SceneObject* lc = Card(e, &lost->Object(), "POSSESSION LOST", RED, &lostTitle);
+  lm.posessionLose = lostTitle;
+  lm.loseText = AddLabel(e, lc, "Drive", "", TOP, {0, -250}, {860, 110}, 56, Color::White());
+  lm.smileLose = AddImage(e, lc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, false, 0));
+  lm.loseBtnAd = &AddButton(e, lc, "TakeBall", "TAKE THE BALL", BOTTOM, {0, 300}, {620, 150}, BLUE, nullptr)->Object();
+  lm.loseBtnAd->SetActive(false);
+  lm.loseDeclineAd = &AddButton(e, lc, "Decline", "NO THANKS", BOTTOM, {0, 130}, {420, 110}, GREY, [lmH] {
+    if (LevelManager* l = lmH.Get()) l->SetLoseText();
+  }, 48)->Object();
+  lm.loseDeclineAd->SetActive(false);
+  // No appear sequence readies this panel, so its continue goes straight to the next play.
+  lm.loseContinueBtn = &AddButton(e, lc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [pcH] {
+    if (PlayerController* p = pcH.Get()) p->Restart();
+  })->Object();
+  lm.lost = lost;
+
+  // --- match won / match lost ------------------------------------------------------------------
+  PanelGroup* victory = AddPanel(e, canvas, "Victory", 0.0f, false);
+  SceneObject* vc = Card(e, &victory->Object(), "VICTORY!", GOLD);
+  lm.victoryText = AddLabel(e, vc, "Message", "", TOP, {0, -260}, {840, 160}, 50, Color::White());
+  lm.victoryText->SetWrap(true);
+  lm.smileVictory = AddImage(e, vc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, true, 1));
+  AddButton(e, vc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
+    if (LevelManager* l = lmH.Get()) l->ReloadScene();
+  });
+  lm.victory = victory;
+
+  PanelGroup* failure = AddPanel(e, canvas, "Failure", 0.0f, false);
+  SceneObject* fc = Card(e, &failure->Object(), "DEFEAT", RED);
+  AddLabel(e, fc, "Message", "Play the round again!", TOP, {0, -260}, {840, 110}, 56, Color::White());
+  lm.smileDefeat = AddImage(e, fc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, false, 1));
+  AddButton(e, fc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
+    if (LevelManager* l = lmH.Get()) l->ReloadScene();
+  });
+  lm.failure = failure;
+
+  // --- settings ------------------------------------------------------------------------------
+  PanelGroup* settings = AddPanel(e, canvas, "Settings", 0.0f, false);
+  SceneObject* sc = Card(e, &settings->Object(), "SETTINGS", Color::White());
+  AddButton(e, sc, "Close", "CLOSE", BOTTOM, {0, 130}, {460, 140}, GREEN, [lmH] {
+    if (LevelManager* l = lmH.Get()) l->CloseSettings();
+  });
+  lm.Settings = settings;
+
+  for (int i = 0; i < 3; ++i) {
+    lm.smileyWin.push_back(art::Smiley(e, true, i));
+    lm.smileyLose.push_back(art::Smiley(e, false, i));
+  }
+  return canvas;
+}
+
+}  // namespace game
