@@ -20,6 +20,8 @@ class CapsuleCollider final : public Collider {
   // After scaling: the radius and half the length of the inner segment.
   float WorldRadius() const;
   float WorldHalfSegment() const;
+  float WorldRadiusFor(Vector3 worldScale) const;
+  float WorldHalfSegmentFor(Vector3 worldScale) const;
   Vector3 ClosestPoint(Vector3 p) const override;
 
  private:

@@ -19,6 +19,7 @@ class PhysicsWorld;
 class RigidBody;
 namespace physics_internal {
 struct ColliderRec;
+struct Impl;
 }
 
 enum class ColliderKind { Box, Sphere, Capsule, ConvexMesh };
@@ -65,6 +66,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct physics_internal::Impl;
   PhysicsWorld* world_ = nullptr;
   physics_internal::ColliderRec* rec_ = nullptr;
   bool trigger_ = false;

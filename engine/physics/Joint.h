@@ -17,6 +17,7 @@ class PhysicsWorld;
 class RigidBody;
 namespace physics_internal {
 struct JointRec;
+struct Impl;
 }
 
 enum class JointKind { Hinge, ConeTwist };
@@ -48,8 +49,10 @@ class Joint : public Component {
 
  protected:
   Joint() = default;
-  // Subclasses call this when a limit changes.
+  // Subclasses call this when a limit changes, or ResetFrames when the frame must be taken anew.
   void LimitsChanged();
+  void ResetFrames();
+  const physics_internal::JointRec* Record() const { return rec_; }
 
   void OnAttached() override;
   void OnEnabledChanged() override;
@@ -58,6 +61,7 @@ class Joint : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct physics_internal::Impl;
   PhysicsWorld* world_ = nullptr;
   physics_internal::JointRec* rec_ = nullptr;
   Handle<RigidBody> connected_;

@@ -38,6 +38,9 @@ namespace engine {
 class Collider;
 class Joint;
 class RigidBody;
+namespace physics_internal {
+struct Impl;
+}
 
 class PhysicsWorld final : public EngineModule {
  public:
@@ -92,7 +95,6 @@ class PhysicsWorld final : public EngineModule {
   friend class Collider;
   friend class RigidBody;
   friend class Joint;
-  struct Impl;
 
   void Register(Collider& c);
   void Register(RigidBody& b);
@@ -103,13 +105,12 @@ class PhysicsWorld final : public EngineModule {
   // Something about the hierarchy, ownership or eligibility changed: re-evaluate at the next step.
   void MarkTopologyDirty();
   void MarkShapeDirty(Collider& c);
-  void MarkJointDirty(Joint& j);
+  void MarkJointDirty(Joint& j, bool resetFrames);
   void ApplyKinematicSwitch(RigidBody& b);
   void ApplyBodySettings(RigidBody& b);
-  Vector3 BodyVelocity(const RigidBody& b) const;
 
   Engine& engine_;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<physics_internal::Impl> impl_;
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@ class PhysicsWorld;
 class SceneObject;
 namespace physics_internal {
 struct BodyRec;
+struct Impl;
 }
 
 class RigidBody final : public Component {
@@ -90,6 +91,7 @@ class RigidBody final : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct physics_internal::Impl;
   PhysicsWorld* world_ = nullptr;
   physics_internal::BodyRec* rec_ = nullptr;
   float mass_ = 1.0f;

@@ -1,0 +1,232 @@
+#pragma once
+
+// Internal to the physics layer (only its .cpp files include this): the records the world keeps
+// per collider, body and joint, and the world's private state. Bullet types are only declared
+// here, so that no header of the layer pulls Bullet in.
+
+#include <cstdint>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btCompoundShape;
+class btConstraintSolver;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btEmptyShape;
+class btQuaternion;
+class btRigidBody;
+class btTransform;
+class btTypedConstraint;
+class btVector3;
+struct btOverlapFilterCallback;
+
+namespace engine {
+
+class Collider;
+class Engine;
+class Joint;
+class RigidBody;
+class SceneObject;
+
+namespace physics_internal {
+
+// A rigid placement without scale (what Bullet transforms hold).
+struct Pose {
+  Vector3 position;
+  Quaternion rotation;
+  bool operator==(const Pose&) const = default;
+  Pose operator*(const Pose& o) const { return {position + rotation * o.position, rotation * o.rotation}; }
+  Pose Inverse() const {
+    Quaternion inv = rotation.Inverse();
+    return {inv * -position, inv};
+  }
+  Vector3 Apply(Vector3 p) const { return position + rotation * p; }
+};
+
+btVector3 ToBt(Vector3 v);
+Vector3 FromBt(const btVector3& v);
+btQuaternion ToBt(Quaternion q);
+Quaternion FromBt(const btQuaternion& q);
+btTransform ToBt(const Pose& p);
+Pose PoseFromBt(const btTransform& t);
+
+// The rigid pose of an object (its world scale is baked into shape sizes instead).
+Pose ObjectPose(const SceneObject& obj);
+
+// Marks on the user index of every collision object the world owns, telling which record the
+// user pointer leads to.
+constexpr int TAG_COLLIDER = 0x50c1;
+constexpr int TAG_BODY = 0x50c2;
+
+// A collider shape in world units with the sizes it was built from.
+struct ShapeBuild {
+  btCollisionShape* shape = nullptr;
+  float innerRadius = 0.0f;  // smallest half thickness: moving further per step can skip things
+  float volume = 0.0f;
+  std::vector<Vector3> hullEdges;  // convex meshes: edge end points, pairs, shape space
+};
+ShapeBuild BuildShape(const Collider& c, Vector3 worldScale);
+
+struct BodyRec;
+
+struct ColliderRec {
+  Collider* collider = nullptr;
+  uint64_t key = 0;     // creation serial: the stable order of pairs and events
+  uint32_t epoch = 0;   // bumped whenever the collider stops taking part; older pairs end silently
+  BodyRec* owner = nullptr;
+  bool inWorld = false;
+  bool trigger = false;    // as last put into the world
+  int layer = 0;           // filtering layer as last put into the world (a body's for its solids)
+  bool shapeDirty = true;
+  Vector3 builtScale;
+  ShapeBuild build;
+  btCollisionObject* object = nullptr;  // own object: static solids and every trigger
+  int childIndex = -1;                  // solids of bodies: index in the body's compound
+  Pose objectPose;                      // last pose pushed to the own object
+  Pose localInBody;                     // solids of bodies: shape placement in the body object's frame
+  Pose prevDetect;                      // shape pose at the previous step's detection
+  bool hasPrev = false;
+
+  bool OwnObject() const { return trigger || owner == nullptr; }
+  Pose ShapePose() const;  // current, from the transform
+};
+
+struct JointRec;
+
+struct BodyRec {
+  RigidBody* body = nullptr;
+  uint64_t key = 0;
+  btRigidBody* rb = nullptr;
+  btCompoundShape* compound = nullptr;  // owned when the body has several solid colliders
+  std::vector<ColliderRec*> owned;      // every collider it owns, triggers and disabled ones too
+  std::vector<ColliderRec*> children;   // the solids in the built shape, by child index
+  Pose comLocal;                        // centre-of-mass frame in the object's frame
+  Vector3 inertia = Vector3::One();     // principal moments for mass 1 (scaled by the mass)
+  bool inWorld = false;
+  bool structureDirty = true;
+  bool kinematicInWorld = false;
+  bool markedSeen = false;
+  int layer = 0;
+  int depth = 0;
+  uint32_t childLayerBits = 0;  // own layers of the solids, for ray masks
+  Pose lastWritten;             // object pose after the last write-back or push
+  Pose prevDetect;
+  bool hasPrev = false;
+  std::vector<JointRec*> joints;
+};
+
+struct JointRec {
+  Joint* joint = nullptr;
+  btTypedConstraint* constraint = nullptr;
+  BodyRec* a = nullptr;
+  BodyRec* b = nullptr;
+  bool haveFrames = false;
+  bool dirty = true;
+  bool warned = false;
+  Pose frameInA;  // joint frame in the own object's frame
+  Pose frameInB;  // in the connected object's frame, or in the world without one
+};
+
+// A pair of colliders, keys in ascending order.
+struct PairRec {
+  uint64_t keyA = 0, keyB = 0;
+  uint32_t epochA = 0, epochB = 0;
+  ColliderRec* a = nullptr;
+  ColliderRec* b = nullptr;
+  Vector3 point;   // contacts: deepest point, on b
+  Vector3 normal;  // contacts: from b towards a
+  auto Key() const { return std::tie(keyA, keyB, epochA, epochB); }
+  bool operator<(const PairRec& o) const { return Key() < o.Key(); }
+  bool operator==(const PairRec& o) const { return Key() == o.Key(); }
+};
+PairRec MakePair(ColliderRec* x, ColliderRec* y);
+
+struct Impl {
+  explicit Impl(Engine& engine);
+  ~Impl();
+
+  Engine& engine;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btBroadphaseInterface> broadphase;
+  std::unique_ptr<btConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+  std::unique_ptr<btEmptyShape> emptyShape;
+
+  Vector3 gravity{0.0f, -9.81f, 0.0f};
+  uint32_t matrix[LAYER_COUNT];
+  bool matrixDirty = false;
+  bool topologyDirty = true;
+  bool depthOrderDirty = true;
+  int64_t steps = 0;
+
+  std::vector<ColliderRec*> colliders;  // creation order
+  std::vector<BodyRec*> bodies;         // creation order
+  std::vector<BodyRec*> writeOrder;     // bodies, parents before children
+  std::vector<JointRec*> joints;
+
+  std::vector<PairRec> triggerPairs;  // after the last step, sorted
+  std::vector<PairRec> contactPairs;
+  std::vector<PairRec> sweptPairs;    // found by sweeps this step
+
+  // Records.
+  ColliderRec* Add(Collider& c);
+  BodyRec* Add(RigidBody& b);
+  JointRec* Add(Joint& j);
+  void Remove(ColliderRec* rec);
+  void Remove(BodyRec* rec);
+  void Remove(JointRec* rec);
+
+  // The step, in order.
+  void Step(float dt);
+  void Synchronise();
+  void UpdateOwnership();
+  void SyncCollider(ColliderRec& rec);
+  void SyncBody(BodyRec& rec);
+  void SyncJoint(JointRec& rec);
+  void ApplyQueued(BodyRec& rec);
+  void Sweep();
+  void WriteBack();
+  void CollectPairs(std::vector<PairRec>& triggers, std::vector<PairRec>& contacts);
+  void Deliver(const PairRec& p, int kind);
+  void DispatchEvents(const std::vector<PairRec>& triggerEnters, const std::vector<PairRec>& triggerExits,
+                      const std::vector<PairRec>& contactEnters);
+
+  // Pieces.
+  uint32_t Row(int layer) const { return matrix[layer & 31]; }
+  void AddOwnObject(ColliderRec& rec);
+  void RemoveOwnObject(ColliderRec& rec);
+  void LeaveWorld(ColliderRec& rec);
+  void BuildBody(BodyRec& rec);
+  void ReleaseBodyShape(BodyRec& rec);
+  void AddBodyToWorld(BodyRec& rec);
+  void RemoveBodyFromWorld(BodyRec& rec);
+  void ApplyBodyFlags(BodyRec& rec);
+  void SwitchKinematic(BodyRec& rec);
+  void BuildJoint(JointRec& rec);
+  void DropJoint(JointRec& rec);
+  void DropJointsOf(BodyRec& rec);
+  void PushPoses(bool forQuery);
+  void PurgePairs(const ColliderRec* rec);
+  bool StillPaired(const PairRec& p) const;
+  bool Qualifies(const ColliderRec& a, const ColliderRec& b) const;
+  void SweepShape(ColliderRec& mover, const Pose& from, const Pose& to);
+  void PushColliderPose(ColliderRec& rec, bool updateBounds);
+  void PushBodyPose(BodyRec& rec, bool updateBounds);
+  ColliderRec* Resolve(const btCollisionObject* obj, int childIndex) const;
+  static bool Eligible(const Collider& c);
+  static bool Eligible(const RigidBody& b);
+};
+
+}  // namespace physics_internal
+}  // namespace engine
