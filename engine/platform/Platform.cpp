@@ -268,8 +268,9 @@ int64_t Platform::Run(Engine& engine, const RunOptions& options) {
   while (options.frames < 0 || frames < options.frames) {
     PumpEvents(engine);
     if (engine.QuitRequested()) break;
-    if (engine.Paused() && pauseDelivered) {
-      // In the background: wait for the next event instead of spinning.
+    if (engine.Paused() && pauseDelivered && !m.config.offscreen) {
+      // In the background: wait for the next event instead of spinning. (Offscreen there is
+      // nobody to bring the app back, so an offscreen run never idles.)
       SDL_WaitEventTimeout(nullptr, 100);
       frameStart = Clock::now();
       lastStart = frameStart;

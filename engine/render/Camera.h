@@ -26,6 +26,10 @@ class Camera : public RenderComponent {
   float farClip = 1000.0f;
   Color clearColor{0.53f, 0.76f, 0.92f, 1.0f};
   bool isMain = false;  // the main-camera mark
+  // Lit surfaces fade part way towards the clear colour between these distances (a light haze
+  // that sets the far end of the field off); fogEnd <= fogStart turns it off.
+  float fogStart = 40.0f;
+  float fogEnd = 160.0f;
   // Cameras draw in ascending depth (then creation order); each clears the screen.
   int depth = 0;
 

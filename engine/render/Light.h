@@ -15,11 +15,18 @@ class Light : public RenderComponent {
  public:
   RenderKind Kind() const override { return RenderKind::Light; }
 
-  Color color{1.0f, 0.97f, 0.92f, 1.0f};
-  float intensity = 0.85f;
+  // The defaults give a sunny afternoon: a warm sun, a bluish sky fill, a darker warm bounce
+  // from the ground, summing to a little over 1 on sunlit tops so colours stay vivid.
+  static constexpr Color DEFAULT_COLOR{1.0f, 0.96f, 0.90f, 1.0f};
+  static constexpr float DEFAULT_INTENSITY = 0.72f;
+  static constexpr Color DEFAULT_SKY{0.44f, 0.48f, 0.56f, 1.0f};
+  static constexpr Color DEFAULT_GROUND{0.30f, 0.28f, 0.26f, 1.0f};
+
+  Color color = DEFAULT_COLOR;
+  float intensity = DEFAULT_INTENSITY;
   // Hemisphere ambient: faces pointing up get the sky colour, faces pointing down the ground's.
-  Color ambientSky{0.62f, 0.68f, 0.78f, 1.0f};
-  Color ambientGround{0.42f, 0.40f, 0.36f, 1.0f};
+  Color ambientSky = DEFAULT_SKY;
+  Color ambientGround = DEFAULT_GROUND;
 
   Vector3 Direction() const;
 };

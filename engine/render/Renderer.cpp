@@ -59,6 +59,8 @@ uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start); 0 in y turns it off
 out vec4 oColor;
 void main() {
   vec4 base = uColor * vColor;
@@ -74,6 +76,8 @@ void main() {
     rgb = rgb * (ambient + uLightColor * diffuse) + rim * uSky;
   }
   rgb += uEmission.rgb;
+  float haze = clamp((length(uCameraPos - vWorld) - uFog.x) * uFog.y, 0.0, 1.0);
+  rgb = mix(rgb, uFogColor, haze * 0.6);
   oColor = vec4(clamp(rgb, 0.0, 1.0), clamp(base.a, 0.0, 1.0));
 }
 )";
@@ -285,6 +289,8 @@ bool Renderer::Impl::BuildPrograms() {
   m.sky = loc(m.id, "uSky");
   m.ground = loc(m.id, "uGround");
   m.cameraPos = loc(m.id, "uCameraPos");
+  m.fogColor = loc(m.id, "uFogColor");
+  m.fog = loc(m.id, "uFog");
   fxProgram.viewProj = loc(fxProgram.id, "uViewProj");
   fxProgram.shape = loc(fxProgram.id, "uShape");
   uiProgram.screen = loc(uiProgram.id, "uScreen");
@@ -493,9 +499,9 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
 
   // Light: the scene's, or a default sun over the viewer's shoulder.
   Vector3 lightDir = Vector3{0.35f, -0.8f, 0.45f}.Normalized();
-  Color lightColor{1.0f, 0.97f, 0.92f, 1.0f};
-  float intensity = 0.85f;
-  Color sky{0.62f, 0.68f, 0.78f, 1.0f}, ground{0.42f, 0.40f, 0.36f, 1.0f};
+  Color lightColor = Light::DEFAULT_COLOR;
+  float intensity = Light::DEFAULT_INTENSITY;
+  Color sky = Light::DEFAULT_SKY, ground = Light::DEFAULT_GROUND;
   if (scene.light) {
     lightDir = scene.light->Direction();
     lightColor = scene.light->color;
@@ -512,6 +518,9 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
   SetColor3(p.sky, sky);
   SetColor3(p.ground, ground);
   glUniform3f(p.cameraPos, camPos.x, camPos.y, camPos.z);
+  SetColor3(p.fogColor, camera.clearColor);
+  float fogSpan = camera.fogEnd - camera.fogStart;
+  glUniform2f(p.fog, camera.fogStart, fogSpan > 0.0f ? 1.0f / fogSpan : 0.0f);
   glUniform1i(p.tex, 0);
   glActiveTexture(GL_TEXTURE0);
 

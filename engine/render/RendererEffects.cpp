@@ -55,7 +55,7 @@ void Renderer::Impl::BuildBlobShadows() {
     Vector3 extent = mesh.BoundsMax() - mesh.BoundsMin();
     float radius = mr->blobShadowRadius > 0.0f
                        ? mr->blobShadowRadius * std::max(std::fabs(scale.x), std::fabs(scale.z))
-                       : 0.58f * std::max(extent.x * std::fabs(scale.x), extent.z * std::fabs(scale.z));
+                       : 0.58f * std::hypot(extent.x * scale.x, extent.z * scale.z);
     float bottom = pos.y + mesh.BoundsMin().y * std::fabs(scale.y);
     if (radius <= 0.0f || bottom < -0.5f) continue;
     // Higher up: fainter and a little wider, so a ball in flight keeps a hint of its shadow.

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Script.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+namespace {
+
+class PauseRecorder : public Script {
+ public:
+  void OnPause(bool paused) override { calls.push_back(paused); }
+  std::vector<bool> calls;
+};
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.GetLog().SetCapture(true);
+    if (!platform.Open(engine, {320, 200, true, "platform test"}))
+      GTEST_SKIP() << "no offscreen GL context could be made (no EGL / offscreen driver here)";
+  }
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void PushWindow(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    Push(e);
+  }
+  void PushButton(Uint32 type, Uint32 which, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+  void PushFinger(Uint32 type, SDL_TouchID touch, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = touch;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    Push(e);
+  }
+
+  Platform platform;
+  Engine engine;
+};
+
+TEST_F(PlatformTest, OffscreenSurfaceHasTheRequestedSizeAndAnEs3Context) {
+  EXPECT_EQ(platform.VideoDriver(), "offscreen");
+  EXPECT_EQ(platform.GlVersion().rfind("OpenGL ES 3", 0), 0u) << platform.GlVersion();
+  EXPECT_EQ(engine.GetInput().ScreenWidth(), 320);
+  EXPECT_EQ(engine.GetInput().ScreenHeight(), 200);
+}
+
+TEST_F(PlatformTest, FixedFrameTimeRunsExactlyTheFramesAsked) {
+  EXPECT_EQ(platform.Run(engine, {5, 0.02, false}), 5);
+  EXPECT_EQ(engine.GetTime().FrameCount(), 5);
+  EXPECT_NEAR(engine.GetTime().TimeSinceStartPrecise(), 0.1, 1e-9);
+  EXPECT_TRUE(platform.FramePixels().empty()) << "nothing captured unless asked";
+  EXPECT_EQ(platform.Run(engine, {2, 0.02, true}), 2);
+  EXPECT_EQ(platform.FrameWidth(), 320);
+  EXPECT_EQ(platform.FramePixels().size(), 320u * 200u * 4u);
+}
+
+TEST_F(PlatformTest, TouchAndItsMouseCopyGiveOnePressAtDrawablePixels) {
+  PushFinger(SDL_FINGERDOWN, 42, 0.25f, 0.75f);
+  PushButton(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 80, 150);  // SDL's copy of the touch
+  platform.Run(engine, {1, 1.0 / 60.0, false});
+  EXPECT_TRUE(engine.GetInput().PointerPressedThisFrame());
+  EXPECT_FLOAT_EQ(engine.GetInput().PointerPosition().x, 80.0f);
+  EXPECT_FLOAT_EQ(engine.GetInput().PointerPosition().y, 50.0f) << "bottom-left origin";
+  PushButton(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID, 80, 150);
+  platform.Run(engine, {1, 1.0 / 60.0, false});
+  EXPECT_TRUE(engine.GetInput().PointerHeld()) << "the copy's release does not lift the finger";
+  PushFinger(SDL_FINGERUP, 42, 0.25f, 0.75f);
+  platform.Run(engine, {1, 1.0 / 60.0, false});
+  EXPECT_TRUE(engine.GetInput().PointerReleasedThisFrame());
+  EXPECT_FALSE(engine.GetInput().PointerHeld());
+}
+
+TEST_F(PlatformTest, FocusLossPausesTheEngineAndScriptsHearIt) {
+  auto* rec = engine.CreateObject("Recorder")->AddComponent<PauseRecorder>();
+  platform.Run(engine, {1, 1.0 / 60.0, false});
+  PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+  platform.Run(engine, {1, 1.0 / 60.0, false});
+  EXPECT_TRUE(engine.Paused());
+  EXPECT_EQ(rec->calls, (std::vector<bool>{true})) << "the frame after the loss delivers the pause";
+  PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+  platform.Run(engine, {1, 1.0 / 60.0, false});
+  EXPECT_FALSE(engine.Paused());
+  EXPECT_EQ(rec->calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PlatformTest, QuitEventEndsTheRunBeforeAnotherFrame) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  Push(e);
+  EXPECT_EQ(platform.Run(engine, {100, 1.0 / 60.0, false}), 0);
+  EXPECT_TRUE(engine.QuitRequested());
+}
+
+TEST(PlatformClosedTest, RunWithoutOpenLogsAndReturns) {
+  Engine engine;
+  engine.GetLog().SetCapture(true);
+  Platform platform;
+  EXPECT_EQ(platform.Run(engine, {3, 0.02, false}), 0);
+  EXPECT_TRUE(engine.GetLog().Contains("call Open first"));
+  EXPECT_EQ(engine.GetTime().FrameCount(), 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,216 @@
+// Renders a small scene offscreen (no display needed) and checks chosen pixels: the lit box, the
+// ball's blob shadow, a line, a label-like UI panel, an image at half the screen width, the sky.
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+constexpr int SIZE = 256;
+
+// Stands in for the UI layer: submits a fixed draw list after the scene.
+class FixedUi : public EngineModule {
+ public:
+  FixedUi(Renderer& r, const UiDrawList& list) : renderer_(r), list_(list) {}
+  void OnRender() override { renderer_.SubmitUi(list_); }
+
+ private:
+  Renderer& renderer_;
+  const UiDrawList& list_;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.GetLog().SetCapture(true);
+    if (!platform.Open(engine, {SIZE, SIZE, true, "screenshot test"})) {
+      auto errors = engine.GetLog().CapturedTexts(LogType::Error);
+      GTEST_SKIP() << "no offscreen GL context could be made (no EGL / offscreen driver here): "
+                   << (errors.empty() ? "" : errors.back());
+    }
+    renderer = engine.AddModule(std::make_unique<Renderer>(engine));
+    ASSERT_TRUE(renderer->Ready());
+    BuildScene();
+    engine.AddModule(std::make_unique<FixedUi>(*renderer, ui));
+  }
+
+  void BuildScene() {
+    SceneObject* camObj = engine.CreateObject("Main Camera");
+    camObj->SetPosition({0, 3.2f, -5.5f});
+    camObj->SetRotation(Quaternion::LookRotation(Vector3{0, 0.6f, 1} - camObj->Position()));
+    camera = camObj->AddComponent<Camera>();
+    camera->isMain = true;
+
+    engine.CreateObject("Sun")->AddComponent<Light>()->Object().SetEulerAngles({50, 30, 0});
+
+    auto grass = std::make_shared<Material>(Color{0.36f, 0.66f, 0.32f, 1});
+    engine.CreateObject("Field")->AddComponent<MeshRenderer>(Mesh::Plane(30, 30), grass);
+    auto chalk = std::make_shared<Material>(Color{0.96f, 0.96f, 0.92f, 1});
+    for (float z : {3.0f, 6.0f}) {
+      SceneObject* yard = engine.CreateObject("Yard line");
+      yard->SetPosition({0, 0.005f, z});
+      yard->AddComponent<MeshRenderer>(Mesh::Box({9, 0.01f, 0.12f}), chalk);
+    }
+
+    box = engine.CreateObject("Crate");
+    box->SetPosition({-0.9f, 0.6f, 1.0f});
+    box->SetEulerAngles({0, 20, 0});
+    box->AddComponent<MeshRenderer>(Mesh::Box({1.2f, 1.2f, 1.2f}),
+                                    std::make_shared<Material>(Color{0.95f, 0.55f, 0.2f, 1}))
+        ->castBlobShadow = true;
+
+    ball = engine.CreateObject("Ball");
+    ball->SetPosition({1.1f, 0.5f, 0.6f});
+    ball->SetEulerAngles({0, 35, 0});
+    ball->SetLocalScale({3, 3, 3});
+    ballRenderer = ball->AddComponent<MeshRenderer>(
+        Mesh::Football(), std::make_shared<Material>(Color{0.55f, 0.3f, 0.15f, 1}));
+    ballRenderer->castBlobShadow = true;
+
+    auto* line = engine.CreateObject("Aim line")->AddComponent<LineRenderer>();
+    line->SetPositions({{-2, 0.05f, -1}, {0, 0.05f, -1}, {2, 0.05f, -1}});
+    line->SetWidth(0.12f);
+    line->SetColors({0.9f, 0.15f, 0.15f, 1}, {0.9f, 0.15f, 0.15f, 1});
+
+    // The image: four 2x2 blocks, top-left red, top-right green, bottom-left blue, bottom-right
+    // yellow, in Sprite row order (top row first).
+    image.path = "test/quadrants";
+    image.width = image.height = 4;
+    const uint8_t colours[4][4] = {{230, 40, 40, 255}, {40, 200, 60, 255}, {40, 60, 220, 255}, {240, 220, 40, 255}};
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const uint8_t* c = colours[(y < 2 ? 0 : 2) + (x < 2 ? 0 : 1)];
+        image.rgba.insert(image.rgba.end(), c, c + 4);
+      }
+    const Vector2 panel[4] = {{16, 212}, {16, 244}, {240, 244}, {240, 212}};
+    ui.AddRect(panel, {0.1f, 0.2f, 0.5f, 0.85f});
+    const Vector2 picture[4] = {{8, 8}, {8, 56}, {136, 56}, {136, 8}};  // half the width
+    ui.AddQuad(picture, UiDrawList::FULL_IMAGE_UV, Color::White(), &image);
+  }
+
+  void Frame() { ASSERT_EQ(platform.Run(engine, {1, 1.0 / 60.0, true}), 1); }
+
+  Rgb At(int x, int y) const {
+    auto p = platform.PixelAt(x, y);
+    return {p[0], p[1], p[2]};
+  }
+  Rgb AtWorld(Vector3 world) const {
+    Vector3 s = camera->WorldToScreenPoint(world);
+    return At(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+  static int Luma(Rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
+
+  Platform platform;  // outlives the engine and its renderer
+  Engine engine{EngineConfig{.screenWidth = SIZE, .screenHeight = SIZE}};
+  Renderer* renderer = nullptr;
+  Camera* camera = nullptr;
+  SceneObject* box = nullptr;
+  SceneObject* ball = nullptr;
+  MeshRenderer* ballRenderer = nullptr;
+  Sprite image;
+  UiDrawList ui;
+};
+
+void ExpectRgb(Rgb got, Rgb want, int tolerance, const char* what) {
+  EXPECT_NEAR(got.r, want.r, tolerance) << what;
+  EXPECT_NEAR(got.g, want.g, tolerance) << what;
+  EXPECT_NEAR(got.b, want.b, tolerance) << what;
+}
+
+TEST_F(ScreenshotTest, DemoSceneHasItsColoursWhereTheCameraPutsThem) {
+  Frame();
+  ASSERT_EQ(platform.FrameWidth(), SIZE);
+  ASSERT_EQ(platform.FrameHeight(), SIZE);
+
+  ExpectRgb(At(4, 252), {135, 194, 235}, 2, "sky: the camera's clear colour");
+
+  // Label-like panel at 85 % over the sky: 0.85 * panel + 0.15 * sky.
+  ExpectRgb(At(128, 228), {42, 72, 144}, 4, "UI panel blended over the sky");
+
+  // The image keeps its orientation: top row of the sprite at the top of the quad.
+  ExpectRgb(At(40, 44), {230, 40, 40}, 2, "image top-left");
+  ExpectRgb(At(104, 44), {40, 200, 60}, 2, "image top-right");
+  ExpectRgb(At(40, 20), {40, 60, 220}, 2, "image bottom-left");
+  ExpectRgb(At(104, 20), {240, 220, 40}, 2, "image bottom-right");
+
+  // The box: orange, lit from above, nowhere near black.
+  Rgb centre = AtWorld(box->Position());
+  EXPECT_GT(centre.r, 120);
+  EXPECT_GT(centre.r, centre.g);
+  EXPECT_GT(centre.g, centre.b);
+  Rgb top = AtWorld(box->TransformPoint({0, 0.6f, 0}));
+  Rgb front = AtWorld(box->TransformPoint({0, -0.1f, -0.6f}));
+  EXPECT_GT(Luma(top), Luma(front)) << "the sun is high: the top is the brightest face";
+  EXPECT_GT(Luma(front), 90) << "the face towards the camera is well lit";
+
+  // The line, in front of everything at its place on the ground.
+  Rgb line = AtWorld({0.3f, 0.05f, -1});
+  EXPECT_GT(line.r, 150);
+  EXPECT_LT(line.g, 110);
+
+  // Soft everywhere: no pixel of the frame is close to black.
+  int darkest = 255;
+  for (int y = 0; y < SIZE; ++y)
+    for (int x = 0; x < SIZE; ++x) darkest = std::min(darkest, Luma(At(x, y)));
+  EXPECT_GT(darkest, 30);
+}
+
+TEST_F(ScreenshotTest, BlobShadowDarkensTheGroundUnderTheBall) {
+  Vector3 ground{1.1f, 0, 0.35f};  // just in front of the ball's foot point, in view
+  Frame();
+  Rgb shadowed = AtWorld(ground);
+  ballRenderer->castBlobShadow = false;
+  Frame();
+  Rgb bare = AtWorld(ground);
+  EXPECT_GT(bare.g, 80) << "grass";
+  EXPECT_GT(Luma(bare) - Luma(shadowed), 12);
+  EXPECT_GT(shadowed.g, shadowed.r) << "a shadow tints the grass, it does not paint it black";
+}
+
+TEST_F(ScreenshotTest, PngMatchesTheCapturedFrame) {
+  Frame();
+  std::string dir = ::testing::TempDir();
+  if (const char* keep = std::getenv("GD_SCREENSHOT_DIR")) dir = keep;
+  std::string path = (std::filesystem::path(dir) / "render_demo.png").string();
+  ASSERT_TRUE(platform.SaveScreenshot(path));
+  int w = 0, h = 0, n = 0;
+  uint8_t* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(w, SIZE);
+  EXPECT_EQ(h, SIZE);
+  // The file is top row first; the frame is bottom row first.
+  int mismatches = 0;
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 5) {
+      auto f = platform.PixelAt(x, SIZE - 1 - y);
+      const uint8_t* p = png + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+      for (int k = 0; k < 4; ++k) mismatches += p[k] != f[static_cast<size_t>(k)];
+    }
+  stbi_image_free(png);
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(ScreenshotTest, SavingWithoutACapturedFrameFailsWithAReason) {
+  EXPECT_FALSE(platform.SaveScreenshot(::testing::TempDir() + "/never.png"));
+  EXPECT_TRUE(engine.GetLog().Contains("no frame captured"));
+}
+
+}  // namespace
+}  // namespace engine
