@@ -1,0 +1,396 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Control.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/ImageWidget.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiPainter.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiRoot.h"
+
+namespace engine {
+
+namespace {
+
+// What the panel groups and scroll views above an object add up to.
+struct WalkState {
+  float alpha = 1.0f;
+  bool blocksInput = true;
+  bool clipped = false;
+  ScreenRect clip;
+};
+
+// Something that catches the pointer, in draw order.
+struct Target {
+  SceneObject* object;
+  UiRect* rect;
+  bool clipped;
+  ScreenRect clip;
+};
+
+float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+// Depth-first over the active part of a screen tree, in draw order.
+template <class Visit>
+void Walk(SceneObject& obj, WalkState st, const Visit& visit) {
+  if (!obj.ActiveInHierarchy()) return;
+  for (const auto& c : obj.Components())
+    if (auto* g = dynamic_cast<const PanelGroup*>(c.get()); g && g->Enabled()) {
+      st.alpha *= g->Alpha();
+      st.blocksInput = st.blocksInput && g->BlocksInput();
+    }
+  visit(obj, st);
+  if (auto* sv = obj.GetComponent<ScrollView>(); sv && sv->Enabled() && sv->Clips()) {
+    ScreenRect r = sv->Rect().ScreenBounds();
+    st.clip = st.clipped ? st.clip.Intersect(r) : r;
+    st.clipped = true;
+  }
+  for (const auto& child : obj.Children()) Walk(*child, st, visit);
+}
+
+void SyncTree(SceneObject& obj) {
+  if (auto* rect = obj.GetComponent<UiRect>()) rect->Sync();
+  for (const auto& child : obj.Children()) SyncTree(*child);
+}
+
+// Rectangle-local (origin bottom-left) to screen pixels for a screen-overlay rectangle.
+UiAffine ScreenAffine(const UiRect& rect) {
+  rect.Sync();
+  Vector2 mn = rect.LocalMin();
+  const SceneObject& o = rect.Object();
+  Vector3 p0 = o.TransformPoint({mn.x, mn.y, 0.0f});
+  Vector3 px = o.TransformPoint({mn.x + 1.0f, mn.y, 0.0f});
+  Vector3 py = o.TransformPoint({mn.x, mn.y + 1.0f, 0.0f});
+  return {{p0.x, p0.y}, {px.x - p0.x, px.y - p0.y}, {py.x - p0.x, py.y - p0.y}};
+}
+
+Control* NearestControl(SceneObject* obj) {
+  for (SceneObject* o = obj; o; o = o->Parent())
+    for (const auto& c : o->Components())
+      if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->Enabled()) return ctl;
+  return nullptr;
+}
+
+ScrollView* NearestScrollView(SceneObject* obj) {
+  for (SceneObject* o = obj; o; o = o->Parent())
+    if (auto* sv = o->GetComponent<ScrollView>(); sv && sv->Enabled()) return sv;
+  return nullptr;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine, UiConfig config) : engine_(engine), config_(std::move(config)) {}
+
+UiSystem::~UiSystem() = default;
+
+// --- font and text ---------------------------------------------------------------------------
+
+Font* UiSystem::GetFont() {
+  if (fontTried_) return font_.get();
+  fontTried_ = true;
+  namespace fs = std::filesystem;
+  Log& log = engine_.GetLog();
+  std::string preferred = config_.fontPath;
+  if (preferred.empty() && !engine_.Config().assetDir.empty())
+    preferred = engine_.Config().assetDir + "/" + FONT_FILE;
+  std::vector<std::string> tried;
+  std::error_code ec;
+  if (!preferred.empty()) {
+    tried.push_back(preferred);
+    if (fs::exists(preferred, ec)) font_ = Font::Load(preferred, log);
+  }
+  if (!font_ && config_.systemFallback && preferred != SYSTEM_FONT) {
+    tried.push_back(SYSTEM_FONT);
+    if (fs::exists(SYSTEM_FONT, ec)) {
+      font_ = Font::Load(SYSTEM_FONT, log);
+      if (font_ && !preferred.empty()) log.Warning("UI: font " + preferred + " not found; using " + SYSTEM_FONT);
+    }
+  }
+  if (!font_) {
+    std::string list;
+    for (const auto& t : tried) list += (list.empty() ? "" : ", ") + t;
+    log.Error("UI: no usable font (tried " + (list.empty() ? std::string("nothing") : list) +
+              "); text will not be drawn");
+  }
+  return font_.get();
+}
+
+TextLayout UiSystem::LayoutOf(const TextLabel& label) {
+  UiRect& rect = label.Rect();
+  rect.Sync();
+  TextLayoutParams p{label.FontSize(), rect.Size(), label.Alignment(), label.Wrap(), label.LineSpacing()};
+  return TextLayout::Build(label.Text().empty() ? nullptr : GetFont(), label.Text(), p);
+}
+
+// --- layout and routing ----------------------------------------------------------------------
+
+std::vector<UiRoot*> UiSystem::ScreenRoots() const {
+  std::vector<UiRoot*> roots;
+  for (Component* c : engine_.AllComponents()) {
+    auto* root = dynamic_cast<UiRoot*>(c);
+    if (!root || !root->Enabled() || root->IsMarkedForDestruction() || !root->Object().ActiveInHierarchy()) continue;
+    // A root inside another root's tree is drawn as part of that tree.
+    SceneObject* parent = root->Object().Parent();
+    if (parent && parent->GetComponentInParents<UiRoot>()) continue;
+    roots.push_back(root);
+  }
+  return roots;
+}
+
+void UiSystem::Layout() {
+  for (Component* c : engine_.AllComponents())
+    if (auto* root = dynamic_cast<UiRoot*>(c); root && !root->IsMarkedForDestruction()) SyncTree(root->Object());
+}
+
+namespace {
+std::vector<Target> CollectTargets(const std::vector<UiRoot*>& roots) {
+  std::vector<Target> targets;
+  for (UiRoot* root : roots)
+    Walk(root->Object(), WalkState{}, [&](SceneObject& obj, const WalkState& st) {
+      if (!st.blocksInput) return;
+      for (const auto& c : obj.Components()) {
+        bool target = false;
+        if (auto* w = dynamic_cast<const Widget*>(c.get())) target = w->Enabled() && w->PointerTarget();
+        if (auto* ctl = dynamic_cast<const Control*>(c.get())) target = target || ctl->Enabled();
+        if (target) {
+          // Widgets and controls of one object share its rectangle: one target is enough.
+          targets.push_back({&obj, obj.GetComponent<UiRect>(), st.clipped, st.clip});
+          break;
+        }
+      }
+    });
+  return targets;
+}
+}  // namespace
+
+SceneObject* UiSystem::HitTest(Vector2 p) const {
+  std::vector<Target> targets = CollectTargets(ScreenRoots());
+  for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+    if (it->clipped && !it->clip.Contains(p.x, p.y)) continue;
+    if (it->rect && it->rect->ContainsScreenPoint(p)) return it->object;
+  }
+  return nullptr;
+}
+
+Control* UiSystem::ControlAt(Vector2 p) const { return NearestControl(HitTest(p)); }
+
+Control* UiSystem::PressedControl() const {
+  if (!pressActive_) return nullptr;
+  if (ScrollView* sv = pressScroll_.Get(); sv && sv->Dragging()) return nullptr;
+  return pressed_.Get();
+}
+
+void UiSystem::Press(Vector2 p) {
+  SceneObject* hit = HitTest(p);
+  pressActive_ = true;
+  pressOverUi_ = hit != nullptr;
+  pressed_ = NearestControl(hit);
+  pressScroll_ = NearestScrollView(hit);
+  pressPosition_ = p;
+  dragFrom_ = p;
+}
+
+void UiSystem::Drag(Vector2 p) {
+  ScrollView* sv = pressScroll_.Get();
+  if (!sv || !sv->IsInteractive()) return;
+  if (!sv->dragging_ && std::fabs(p.y - pressPosition_.y) > sv->DragThreshold()) sv->dragging_ = true;
+  if (!sv->dragging_) return;
+  // From the last position, so the content stays under the finger from the press point on.
+  sv->DragBy(p.y - dragFrom_.y);
+  dragFrom_ = p;
+}
+
+void UiSystem::Release(Vector2 p) {
+  if (!pressActive_) return;
+  pressActive_ = false;
+  pressOverUi_ = false;
+  bool dragged = false;
+  if (ScrollView* sv = pressScroll_.Get()) {
+    dragged = sv->dragging_;
+    sv->dragging_ = false;
+  }
+  Control* c = pressed_.Get();
+  if (!dragged && c && ControlAt(p) == c) clicks_.push_back(c);
+  pressed_.Reset();
+  pressScroll_.Reset();
+}
+
+void UiSystem::OnInputSnapshot() {
+  Layout();
+  const Input& in = engine_.GetInput();
+  bool pressed = in.PointerPressedThisFrame();
+  bool released = in.PointerReleasedThisFrame();
+  bool held = in.PointerHeld();
+  if (pressed && released && held) {
+    // Released, then pressed again, between two snapshots: the old press ends where the
+    // pointer was last seen.
+    Release(lastPointer_);
+    Press(in.PressPosition());
+  } else {
+    if (pressed) Press(in.PressPosition());
+    if (pressActive_) Drag(in.PointerPosition());
+    if (released) Release(in.PointerPosition());
+  }
+  lastPointer_ = in.PointerPosition();
+}
+
+void UiSystem::OnUiEvents() {
+  auto clicks = std::move(clicks_);
+  clicks_.clear();
+  for (auto& h : clicks)
+    if (Control* c = h.Get(); c && c->IsInteractive()) c->OnPointerClick();
+}
+
+void UiSystem::OnSceneUnloaded() {
+  pressActive_ = false;
+  pressOverUi_ = false;
+  pressed_.Reset();
+  pressScroll_.Reset();
+  clicks_.clear();
+}
+
+bool UiSystem::Click(Button& button) {
+  if (!button.IsInteractive()) return false;
+  static_cast<Control&>(button).OnPointerClick();
+  return true;
+}
+
+bool UiSystem::SetToggleByUser(Toggle& toggle, bool on) {
+  if (!toggle.IsInteractive()) return false;
+  return toggle.UserSet(on);
+}
+
+// --- immediate-mode GUI ----------------------------------------------------------------------
+
+void UiSystem::GuiLabel(GuiRect rect, std::string_view text, float fontSize, Color color, TextAlignment alignment) {
+  if (!inGui_) {
+    if (!warnedGuiOutside_) {
+      warnedGuiOutside_ = true;
+      engine_.GetLog().Warning("UI: GuiLabel is only valid in a script's GUI hook; label \"" + std::string(text) +
+                               "\" ignored");
+    }
+    return;
+  }
+  guiLabels_.push_back({rect, std::string(text), fontSize, color, alignment});
+}
+
+void UiSystem::OnGuiBegin() {
+  inGui_ = true;
+  guiLabels_.clear();
+}
+
+void UiSystem::OnGuiEnd() {
+  inGui_ = false;
+  Renderer* renderer = engine_.Module<Renderer>();
+  if (!renderer || guiLabels_.empty()) return;
+  BuildGuiList();
+  renderer->SubmitUi(guiList_);
+}
+
+void UiSystem::BuildGuiList() {
+  guiList_.Clear();
+  if (guiLabels_.empty()) return;
+  Font* font = GetFont();
+  UiPainter painter(guiList_);
+  float screenHeight = static_cast<float>(engine_.GetInput().ScreenHeight());
+  for (const GuiLabelRecord& g : guiLabels_) {
+    TextLayoutParams p{g.fontSize, {g.rect.w, g.rect.h}, g.alignment, true, 1.0f};
+    TextLayout layout = TextLayout::Build(font, g.text, p);
+    UiAffine a{{g.rect.x, screenHeight - g.rect.y - g.rect.h}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    painter.TextRun(font, layout, g.fontSize, a, UiPainter::Clamped(g.color, 1.0f));
+  }
+}
+
+// --- drawing ---------------------------------------------------------------------------------
+
+void UiSystem::DrawWorldWidgets(UiPainter& painter) {
+  Camera* camera = FindMainCamera(engine_);
+  if (!camera) return;
+  struct Item {
+    Widget* widget;
+    UiAffine affine;
+    float depth;
+  };
+  std::vector<Item> items;
+  for (Component* c : engine_.AllComponents()) {
+    auto* w = dynamic_cast<Widget*>(c);
+    if (!w || !w->Enabled() || !w->ShownByControl() || w->IsMarkedForDestruction()) continue;
+    const SceneObject& o = w->Object();
+    if (!o.ActiveInHierarchy()) continue;
+    UiRect& rect = w->Rect();
+    if (rect.Root()) continue;  // a screen-overlay widget
+    rect.Sync();
+    Vector3 p = o.Position();
+    Vector3 sp = camera->WorldToScreenPoint(p);
+    if (sp.z <= camera->nearClip) continue;
+    // Project small steps along the rectangle's axes: the local map around the pivot.
+    Vector3 lossy = o.LossyScale();
+    float worldPerUnit = std::max(std::fabs(lossy.x), std::fabs(lossy.y));
+    float step = worldPerUnit > 0.01f ? 0.01f / worldPerUnit : 1.0f;
+    Vector3 sx = camera->WorldToScreenPoint(o.TransformPoint({step, 0.0f, 0.0f}));
+    Vector3 sy = camera->WorldToScreenPoint(o.TransformPoint({0.0f, step, 0.0f}));
+    Vector2 ax{(sx.x - sp.x) / step, (sx.y - sp.y) / step};
+    Vector2 ay{(sy.x - sp.x) / step, (sy.y - sp.y) / step};
+    // Seen from behind, the text would read mirrored: flip it about the pivot.
+    if (Cross(ax, ay) < 0.0f) ax = ax * -1.0f;
+    Vector2 mn = rect.LocalMin();
+    UiAffine a{{sp.x + ax.x * mn.x + ay.x * mn.y, sp.y + ax.y * mn.x + ay.y * mn.y}, ax, ay};
+    items.push_back({w, a, sp.z});
+  }
+  // Far ones first, so nearer labels draw over them.
+  std::stable_sort(items.begin(), items.end(), [](const Item& l, const Item& r) { return l.depth > r.depth; });
+  painter.SetClip(nullptr);
+  for (const Item& item : items) {
+    float alpha = PanelGroup::For(item.widget->Object()).alpha;
+    if (auto* image = dynamic_cast<ImageWidget*>(item.widget))
+      painter.Image(*image, item.affine, image->Rect().Size(), alpha);
+    else if (auto* label = dynamic_cast<TextLabel*>(item.widget))
+      painter.Text(*label, GetFont(), LayoutOf(*label), item.affine, alpha);
+  }
+}
+
+void UiSystem::DrawScreenRoot(UiRoot& root, UiPainter& painter) {
+  Walk(root.Object(), WalkState{}, [&](SceneObject& obj, const WalkState& st) {
+    if (st.alpha <= 0.0f) return;
+    painter.SetClip(st.clipped ? &st.clip : nullptr);
+    for (const auto& c : obj.Components()) {
+      auto* w = dynamic_cast<Widget*>(c.get());
+      if (!w || !w->Enabled() || !w->ShownByControl()) continue;
+      UiAffine a = ScreenAffine(w->Rect());
+      if (auto* image = dynamic_cast<ImageWidget*>(w))
+        painter.Image(*image, a, w->Rect().Size(), st.alpha);
+      else if (auto* label = dynamic_cast<TextLabel*>(w); label && !label->Text().empty())
+        painter.Text(*label, GetFont(), LayoutOf(*label), a, st.alpha);
+    }
+  });
+}
+
+void UiSystem::BuildDrawList() {
+  list_.Clear();
+  UiPainter painter(list_);
+  DrawWorldWidgets(painter);
+  for (UiRoot* root : ScreenRoots()) DrawScreenRoot(*root, painter);
+  BuildGuiList();
+}
+
+void UiSystem::OnRender() {
+  Renderer* renderer = engine_.Module<Renderer>();
+  if (!renderer) return;
+  list_.Clear();
+  UiPainter painter(list_);
+  DrawWorldWidgets(painter);
+  for (UiRoot* root : ScreenRoots()) DrawScreenRoot(*root, painter);
+  if (!list_.Empty()) renderer->SubmitUi(list_);
+}
+
+}  // namespace engine
