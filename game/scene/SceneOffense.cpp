@@ -33,7 +33,7 @@ namespace {
 
 // Where the teammates stand in the offense's frame: the carrier in the middle, receivers spread
 // across the field and ahead of him.
-const Vector3 TEAMMATE_SPOTS[5] = {{0, 0, 0}, {-9, 0, 5}, {9, 0, 6}, {-4, 0, 11}, {5, 0, 14}};
+const Vector3 TEAMMATE_SPOTS[5] = {{0, 0, 0}, {-4.5f, 0, 4}, {4.5f, 0, 5.5f}, {-2.5f, 0, 10}, {3, 0, 13}};
 const int JERSEY_NUMBERS[5] = {12, 80, 11, 23, 88};
 
 ParticleSettings ConfettiSettings() {
