@@ -20,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/match/GameServices.h"
 #include "game/scene/GameScene.h"
+#include "integration/bootstrap/IntegrationSubsystem.h"
 #include "sdk/DesktopSdks.h"
 
 namespace {
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     sdkConfig.ads.loadDelay = opt.adDelay;
     sdk::DesktopSdks sdks = sdk::MakeDesktopSdks(eng, sdkConfig);
     eng.AddModule(std::make_unique<game::GameServices>(sdks.social, sdks.ratePopup));
+    Qel::Client::Integration::Runtime::Subsystem::RegisterWithEngine(eng, sdks.Set());
     game::RegisterGameScene(eng);
 
     long long frames = opt.frames;
