@@ -1,0 +1,98 @@
+#pragma once
+
+// Builds the game's human figures: a body model object carrying an animation controller, and
+// below it the skeleton of HumanRig, each bone with a collider and a kinematic rigid body joined
+// to its parent's body with human limits. Switching the bodies to dynamic (and the controller
+// off) turns the figure into a ragdoll that falls like a person.
+//
+//   parent (the teammate or defender object)
+//   └─ "Man" / "Enemy"            body model, at options.modelPosition; the controller's object
+//      └─ "mixamorig:Hips" ...    the bones; colliders, bodies and joints on each
+//   A goalkeeper has one object more: "Enemy" → "Keeper" (the controller's object) → bones, so
+//   that the controller's object can sway and be cut loose on its own.
+//
+// Joints take their frames from the placement of the bones when the bodies first enter the
+// physics world, which is the next physics step after the build. Built in a scene builder or a
+// start hook, that step comes before the first animation pass, so the limits are measured from
+// the rest pose. A figure built later in a frame (a frame tick, a sequence) is posed once
+// before its joints exist; its limits are then measured from that first pose.
+//
+// Bodies start kinematic with their colliders enabled; the game's scripts decide which
+// colliders act while the figure is animated.
+
+#include <array>
+
+#include "engine/anim/HumanRig.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class AnimationController;
+class Collider;
+class Joint;
+class RigidBody;
+class SceneObject;
+
+enum class FigureKind { Teammate, Defender, Goalkeeper };
+
+// Colours of the figure's kit, applied through per-figure materials.
+struct FigureKit {
+  Color jersey;
+  Color trim;    // stripes, numbers, socks
+  Color pants;
+  Color helmet;
+  Color mask;    // facemask bars
+  Color skin;
+  Color shoes;
+
+  static FigureKit For(FigureKind kind);
+};
+
+struct FigureOptions {
+  FigureKind kind = FigureKind::Teammate;
+  float height = HumanRig::DEFAULT_HEIGHT;
+  // Local position of the body model under its parent. The default stands a parent that sits
+  // on the ground on its feet; a parent at hip height wants (0, 0, 0).
+  Vector3 modelPosition = {0.0f, HumanRig::HipHeight(), 0.0f};
+  int layer = 0;            // of the body model and every bone
+  bool bodies = true;       // colliders, rigid bodies and joints
+  bool look = true;         // meshes and materials
+  FigureKit kit = FigureKit::For(FigureKind::Teammate);
+};
+
+struct FigureParts {
+  Handle<SceneObject> model;     // "Man" or "Enemy"
+  Handle<SceneObject> animated;  // the controller's object: the model, or a keeper's "Keeper"
+  Handle<AnimationController> controller;
+  std::array<Handle<SceneObject>, HumanRig::BONE_COUNT> bones;
+  std::array<Handle<RigidBody>, HumanRig::BONE_COUNT> bodies;         // empty without bodies
+  std::array<Handle<Collider>, HumanRig::BONE_COUNT> colliders;       // empty without bodies
+  std::array<Handle<Joint>, HumanRig::BONE_COUNT> joints;             // none on the hips
+
+  SceneObject* Bone(HumanBone b) const { return bones[BoneIndex(b)].Get(); }
+  RigidBody* Body(HumanBone b) const { return bodies[BoneIndex(b)].Get(); }
+  SceneObject* ThrowingHand() const { return Bone(HumanBone::RightHand); }
+};
+
+class FigureBuilder {
+ public:
+  static constexpr const char* TEAMMATE_MODEL = "Man";
+  static constexpr const char* DEFENDER_MODEL = "Enemy";
+  static constexpr const char* KEEPER_INNER = "Keeper";
+
+  // The options of a kind with its own kit.
+  static FigureOptions OptionsFor(FigureKind kind);
+  static FigureParts Build(SceneObject& parent, const FigureOptions& options);
+  static FigureParts Build(SceneObject& parent, FigureKind kind) { return Build(parent, OptionsFor(kind)); }
+
+  // Animated (false) or ragdoll (true): the controller goes off and the bodies turn dynamic, or
+  // the reverse. The game's scripts do this themselves with their own rules; this is the plain
+  // switch for tools and tests.
+  static void SetRagdoll(const FigureParts& parts, bool ragdoll);
+
+  // Mass of each bone's body, kilograms; a figure weighs about 70.
+  static float BoneMass(HumanBone bone);
+};
+
+}  // namespace engine
