@@ -108,7 +108,9 @@ TEST(MeshTest, VertexDataIsCheckedAndCompleted) {
     std::string error;
     auto mesh = Mesh::FromData(c.data, "custom", &error);
     EXPECT_EQ(mesh != nullptr, c.ok);
-    if (!c.ok) EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
   }
   auto mesh = Mesh::FromData({tri, {}, {}, {}, {0, 1, 2}});
   ASSERT_NE(mesh, nullptr);

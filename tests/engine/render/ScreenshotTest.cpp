@@ -21,6 +21,12 @@ namespace {
 
 constexpr int SIZE = 256;
 
+EngineConfig SmallScreen() {
+  EngineConfig c;
+  c.screenWidth = c.screenHeight = SIZE;
+  return c;
+}
+
 // Stands in for the UI layer: submits a fixed draw list after the scene.
 class FixedUi : public EngineModule {
  public:
@@ -118,7 +124,7 @@ class ScreenshotTest : public ::testing::Test {
   static int Luma(Rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
 
   Platform platform;  // outlives the engine and its renderer
-  Engine engine{EngineConfig{.screenWidth = SIZE, .screenHeight = SIZE}};
+  Engine engine{SmallScreen()};
   Renderer* renderer = nullptr;
   Camera* camera = nullptr;
   SceneObject* box = nullptr;
