@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Autoplay.h"
 #include "CommandLine.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     eng.AddModule(std::make_unique<game::GameServices>(sdks.social, sdks.ratePopup));
     Qel::Client::Integration::Runtime::Subsystem::RegisterWithEngine(eng, sdks.Set());
     game::RegisterGameScene(eng);
+    if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed));
 
     long long frames = opt.frames;
     if (frames < 0 && opt.matches < 0 && !windowed) frames = offscreen ? 90 : 600;

@@ -120,6 +120,8 @@ class LevelManager : public engine::Script {
   void ChangeName();
   void ComputeDifficulty();
   void ReportLevelFinish(const std::string& result);
+  // Every finished match goes into the run's report.
+  void RecordMatch(const char* result);
   void VictoryScreen();
   void DefeatScreen();
 

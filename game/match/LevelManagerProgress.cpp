@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Format.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/ui/ImageWidget.h"
@@ -91,7 +92,16 @@ void LevelManager::ComputeDifficulty() {
   if (Level <= 2) difficulty = std::pow(difficulty, 0.6f);
 }
 
+void LevelManager::RecordMatch(const char* result) {
+  GetEngine().Stats().AddEntry("matches", {{"level", OverallLevel()},
+                                           {"opponent", curEnemyName},
+                                           {"your_score", yourScore},
+                                           {"enemy_score", enemyScore},
+                                           {"result", result}});
+}
+
 void LevelManager::VictoryScreen() {
+  RecordMatch("win");
   ReportLevelFinish("win");
   Deref(victory.Get()).Object().SetActive(true);
   if (win && win->Object().ActiveSelf()) win->Object().SetActive(false);
@@ -129,6 +139,7 @@ void LevelManager::VictoryScreen() {
 }
 
 void LevelManager::DefeatScreen() {
+  RecordMatch("lose");
   ReportLevelFinish("lose");
   Deref(failure.Get()).Object().SetActive(true);
   if (win && win->Object().ActiveSelf()) win->Object().SetActive(false);

@@ -1,0 +1,131 @@
+#include "Autoplay.h"
+
+#include <limits>
+
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/UiRect.h"
+#include "game/defense/AIController.h"
+#include "game/defense/PlayerCollider.h"
+#include "game/match/LevelManager.h"
+#include "game/offense/PlayerController.h"
+
+namespace gridiron {
+
+using namespace engine;
+using game::LevelManager;
+using game::PlayerController;
+
+namespace {
+
+bool Shown(const Handle<PanelGroup>& p) {
+  return p && p->Object().ActiveInHierarchy() && p->Alpha() >= 0.99f;
+}
+
+// The first button of a panel's hierarchy whose object is active: continue, decline, play.
+SceneObject* ActiveButtonNamed(SceneObject& root, std::string_view name) {
+  for (Button* b : root.GetComponentsInHierarchy<Button>())
+    if (b->Object().Name() == name && b->Object().ActiveInHierarchy()) return &b->Object();
+  return nullptr;
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed) : engine_(engine), rng_(seed ^ 0x5eedb07ULL) {}
+
+void AutoplayBot::Tap(Vector2 pixel) {
+  engine_.GetInput().TapAt(pixel);
+  ++taps_;
+}
+
+bool AutoplayBot::PressButtonOn(SceneObject* obj) {
+  if (!obj) return false;
+  UiRect* r = obj->GetComponent<UiRect>();
+  if (!r || !r->OnScreen()) return false;
+  Tap(r->ScreenCenter());
+  return true;
+}
+
+void AutoplayBot::OnEndFrame() {
+  int64_t frame = engine_.GetTime().FrameCount();
+  if (frame < nextActionFrame_) return;
+  LevelManager* lm = engine_.FindFirst<LevelManager>();
+  PlayerController* pc = engine_.FindFirst<PlayerController>();
+  if (!lm || !pc) return;
+  // A human needs a moment between two presses: so does the bot.
+  auto wait = [&](float seconds) { nextActionFrame_ = frame + static_cast<int64_t>(seconds * 60.0f); };
+
+  // Result panels: continue once they are fully in (the game ignores earlier presses).
+  for (const Handle<PanelGroup>* p : {&lm->victory, &lm->failure, &lm->win}) {
+    if (Shown(*p) && lm->adDelay && PressButtonOn(ActiveButtonNamed((*p)->Object(), "Continue"))) {
+      wait(rng_.Range(0.4f, 0.9f));
+      return;
+    }
+  }
+  if (Shown(lm->lost)) {
+    // A player who would rather not watch an advert declines it.
+    SceneObject* choice = ActiveButtonNamed(lm->lost->Object(), "Decline");
+    if (!choice) choice = ActiveButtonNamed(lm->lost->Object(), "Continue");
+    if (PressButtonOn(choice)) wait(rng_.Range(0.5f, 1.0f));
+    return;
+  }
+  // The main menu: play.
+  if (!LevelManager::inGame && Shown(lm->menu) && !lm->startedSearching) {
+    if (PressButtonOn(ActiveButtonNamed(lm->menu->Object(), "Play"))) wait(1.0f);
+    return;
+  }
+  if (LevelManager::inGame && LevelManager::gameState == 0) PlayOffense(*lm, *pc);
+}
+
+void AutoplayBot::PlayOffense(LevelManager& lm, PlayerController& pc) {
+  int64_t frame = engine_.GetTime().FrameCount();
+  if (pc.ballFlying || !pc.ball || pc.fieldGoal || pc.shotGoal) return;
+  Camera* cam = FindMainCamera(engine_);
+  if (!cam) return;
+  // On the pre-play screen the first tap starts the play (and its first pass).
+  if (!pc.levelStarted && (!lm.gameMenu || !lm.gameMenu->Object().ActiveInHierarchy())) return;
+  SceneObject* target = ChooseReceiver(pc);
+  if (!target) return;
+  Vector3 p = cam->WorldToScreenPoint(target->Position() + Vector3(0, 1.0f, 0));
+  if (p.z <= 0.0f || p.x < 0 || p.y < 0 || p.x > engine_.GetInput().ScreenWidth() ||
+      p.y > engine_.GetInput().ScreenHeight())
+    return;
+  Tap({p.x, p.y});
+  nextActionFrame_ = frame + static_cast<int64_t>(rng_.Range(0.45f, 1.3f) * 60.0f);
+}
+
+SceneObject* AutoplayBot::ChooseReceiver(PlayerController& pc) {
+  // Every teammate still in the offense, other than the carrier, scored by how clear he stands:
+  // far from the awake defenders that are ahead of the ball, and a little by how far upfield.
+  std::vector<game::AIController*> defenders = engine_.FindAll<game::AIController>();
+  SceneObject* best = nullptr;
+  float bestScore = -std::numeric_limits<float>::infinity();
+  Vector3 from = pc.ball ? pc.ball->Position() : pc.Object().Position();
+  for (game::PlayerCollider* mate : pc.Object().GetComponentsInHierarchy<game::PlayerCollider>()) {
+    SceneObject& m = mate->Object();
+    if (&m == pc.curHolder.Get() || mate->isRagdoll) continue;
+    Vector3 to = m.Position();
+    float danger = 0.0f;
+    for (game::AIController* d : defenders) {
+      Vector3 dp = d->Object().Position();
+      if (dp.z < from.z - 2.0f) continue;  // behind the play
+      // Distance from the defender to the pass line, and to the receiver.
+      Vector3 seg = to - from;
+      float t = seg.SqrMagnitude() > 0 ? Mathf::Clamp01(Vector3::Dot(dp - from, seg) / seg.SqrMagnitude()) : 0.0f;
+      Vector3 closest = from + seg * t;
+      float dLine = Vector3::Distance({dp.x, 0, dp.z}, {closest.x, 0, closest.z});
+      float dMate = Vector3::Distance({dp.x, 0, dp.z}, {to.x, 0, to.z});
+      float weight = d->nearPlayer ? 1.0f : 0.5f;
+      danger += weight * (1.0f / (0.5f + dLine) + 0.7f / (0.5f + dMate));
+    }
+    float score = -danger * 10.0f + (to.z - from.z) * 0.05f + rng_.Range(0.0f, 0.3f);
+    if (score > bestScore) {
+      bestScore = score;
+      best = &m;
+    }
+  }
+  return best;
+}
+
+}  // namespace gridiron

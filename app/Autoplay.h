@@ -1,0 +1,42 @@
+#pragma once
+
+// The autoplay bot: plays as a player would, only through the pointer. It presses the play
+// control, taps teammates (the one with the clearest path, away from awake defenders), presses
+// continue on the result panels, so whole matches and seasons run headless.
+//
+// It reads what a player can see (panels on screen, where the players stand) and decides at the
+// end of each frame; its taps are seen by the next frame's input. Its own random source keeps the
+// game's draws unchanged by its decisions.
+
+#include <cstdint>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+
+namespace game {
+class LevelManager;
+class PlayerController;
+}  // namespace game
+
+namespace gridiron {
+
+class AutoplayBot : public engine::EngineModule {
+ public:
+  AutoplayBot(engine::Engine& engine, uint64_t seed);
+  void OnEndFrame() override;
+
+  int Taps() const { return taps_; }
+
+ private:
+  bool PressButtonOn(engine::SceneObject* obj);
+  void Tap(engine::Vector2 pixel);
+  void PlayOffense(game::LevelManager& lm, game::PlayerController& pc);
+  engine::SceneObject* ChooseReceiver(game::PlayerController& pc);
+
+  engine::Engine& engine_;
+  engine::Random rng_;
+  int64_t nextActionFrame_ = 0;
+  int taps_ = 0;
+};
+
+}  // namespace gridiron
