@@ -186,7 +186,9 @@ void UiPainter::Image(const ImageWidget& image, const UiAffine& a, Vector2 size,
     float delta = wrap(dir < 0.0f ? start - ca : ca - start);
     if (delta > 0.0f && delta < sweep) stops[n++] = {delta, vertex(ca > -PI * 0.5f && ca < PI * 0.5f ? 1.0f : 0.0f, ca > 0.0f ? 1.0f : 0.0f)};
   }
-  std::sort(stops + 1, stops + n, [](const Stop& l, const Stop& r) { return l.delta < r.delta; });
+  // At most four corners: an insertion sort by how far round the sweep they come.
+  for (int i = 2; i < n; ++i)
+    for (int j = i; j > 1 && stops[j].delta < stops[j - 1].delta; --j) std::swap(stops[j], stops[j - 1]);
   stops[n++] = {sweep, boundary(start + dir * sweep)};
   UiVertex centre = vertex(0.5f, 0.5f);
   for (int i = 0; i + 1 < n; ++i) Triangle(centre, stops[i].v, stops[i + 1].v, sprite);

@@ -142,6 +142,8 @@ UiRoot* UiRect::Root() const {
   return nullptr;
 }
 
+bool UiRect::UnderRoot() const { return Object().GetComponentInParents<UiRoot>() != nullptr; }
+
 Vector2 UiRect::ScreenCenter() const {
   auto c = WorldCorners();
   return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};

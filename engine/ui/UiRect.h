@@ -62,8 +62,11 @@ class UiRect : public Component {
   // screen-overlay element, world coordinates otherwise.
   std::array<Vector3, 4> WorldCorners() const;
 
-  // The enabled screen-overlay root above (or on) this object; nullptr for world-space UI.
+  // The enabled screen-overlay root above (or on) this object; nullptr for world-space UI and
+  // under a disabled root (which hides its tree).
   UiRoot* Root() const;
+  // Any root, enabled or not: false means a world-space widget.
+  bool UnderRoot() const;
   bool OnScreen() const { return Root() != nullptr; }
   // Screen-overlay only: the centre in pixels, the axis-aligned bounds, and a point test that
   // honours rotation and scale.

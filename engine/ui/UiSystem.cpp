@@ -328,7 +328,7 @@ void UiSystem::DrawWorldWidgets(UiPainter& painter) {
     const SceneObject& o = w->Object();
     if (!o.ActiveInHierarchy()) continue;
     UiRect& rect = w->Rect();
-    if (rect.Root()) continue;  // a screen-overlay widget
+    if (rect.UnderRoot()) continue;  // a screen-overlay widget
     rect.Sync();
     Vector3 p = o.Position();
     Vector3 sp = camera->WorldToScreenPoint(p);
@@ -342,7 +342,9 @@ void UiSystem::DrawWorldWidgets(UiPainter& painter) {
     Vector2 ax{(sx.x - sp.x) / step, (sx.y - sp.y) / step};
     Vector2 ay{(sy.x - sp.x) / step, (sy.y - sp.y) / step};
     // Seen from behind, the text would read mirrored: flip it about the pivot.
-    if (Cross(ax, ay) < 0.0f) ax = ax * -1.0f;
+    float turn = Cross(ax, ay);
+    if (std::fabs(turn) < 1e-8f) continue;  // edge-on or scaled to nothing
+    if (turn < 0.0f) ax = ax * -1.0f;
     Vector2 mn = rect.LocalMin();
     UiAffine a{{sp.x + ax.x * mn.x + ay.x * mn.y, sp.y + ax.y * mn.x + ay.y * mn.y}, ax, ay};
     items.push_back({w, a, sp.z});
@@ -367,6 +369,7 @@ void UiSystem::DrawScreenRoot(UiRoot& root, UiPainter& painter) {
       auto* w = dynamic_cast<Widget*>(c.get());
       if (!w || !w->Enabled() || !w->ShownByControl()) continue;
       UiAffine a = ScreenAffine(w->Rect());
+      if (std::fabs(Cross(a.ax, a.ay)) < 1e-8f) continue;  // scaled to nothing (a popup's start)
       if (auto* image = dynamic_cast<ImageWidget*>(w))
         painter.Image(*image, a, w->Rect().Size(), st.alpha);
       else if (auto* label = dynamic_cast<TextLabel*>(w); label && !label->Text().empty())
@@ -375,21 +378,22 @@ void UiSystem::DrawScreenRoot(UiRoot& root, UiPainter& painter) {
   });
 }
 
-void UiSystem::BuildDrawList() {
+void UiSystem::BuildWidgetList() {
   list_.Clear();
   UiPainter painter(list_);
   DrawWorldWidgets(painter);
   for (UiRoot* root : ScreenRoots()) DrawScreenRoot(*root, painter);
+}
+
+void UiSystem::BuildDrawList() {
+  BuildWidgetList();
   BuildGuiList();
 }
 
 void UiSystem::OnRender() {
   Renderer* renderer = engine_.Module<Renderer>();
   if (!renderer) return;
-  list_.Clear();
-  UiPainter painter(list_);
-  DrawWorldWidgets(painter);
-  for (UiRoot* root : ScreenRoots()) DrawScreenRoot(*root, painter);
+  BuildWidgetList();
   if (!list_.Empty()) renderer->SubmitUi(list_);
 }
 

@@ -119,6 +119,7 @@ class UiSystem : public EngineModule {
   void Release(Vector2 p);
   void DrawWorldWidgets(UiPainter& painter);
   void DrawScreenRoot(UiRoot& root, UiPainter& painter);
+  void BuildWidgetList();
   void BuildGuiList();
 
   Engine& engine_;

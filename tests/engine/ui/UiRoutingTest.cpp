@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       l.s.MakeButton("Cover", l.button->Object().Parent(), {0.5f, 0.5f}, {0, 0}, {50, 50}, nullptr);
                     },
                     "Cover", 0, true}),
-    [](const ::testing::TestParamInfo<RoutingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RoutingCase>& tp) { return std::string(tp.param.name); });
 
 TEST_P(PanelGroupRouting, HitTestAndTapFollowTheGroups) {
   const RoutingCase& c = GetParam();
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"PressElsewhereReleaseOnIt", {ELSEWHERE, CENTRE}, 0},
                       PressCase{"SlideOffAndBackOn", {CENTRE, ELSEWHERE, CENTRE}, 1},
                       PressCase{"PressElsewhereSlideAcross", {ELSEWHERE, CENTRE, ELSEWHERE}, 0}),
-    [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PressCase>& tp) { return std::string(tp.param.name); });
 
 TEST_P(PressRelease, ButtonClicksOnReleaseOfAPressThatBeganOnIt) {
   const PressCase& c = GetParam();

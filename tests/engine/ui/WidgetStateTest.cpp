@@ -7,6 +7,7 @@
 #include "DrawGeometry.h"
 #include "UiTestScene.h"
 #include "engine/core/Assets.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 using namespace uitest;
@@ -201,8 +202,14 @@ TEST(WidgetDrawing, InactiveDisabledAndHiddenWidgetsDrawNothing) {
   sc.image->Object().Parent()->SetActive(false);
   EXPECT_EQ(sc.Draw().triangles, 0);
   sc.image->Object().Parent()->SetActive(true);
+  // A disabled root hides its tree; its widgets do not turn into world-space ones.
+  SceneObject* cam = sc.s.engine.CreateObject("Main Camera");
+  cam->SetPosition({0, 0, -500});  // the canvas's pixels would be in view
+  cam->AddComponent<Camera>()->isMain = true;
   sc.s.root->SetEnabled(false);
   EXPECT_EQ(sc.Draw().triangles, 0);
   sc.s.root->SetEnabled(true);
   EXPECT_EQ(sc.Draw().triangles, 2);
+  sc.image->Rect().SetLocalScale({0, 0, 0});  // a popup before it grows
+  EXPECT_EQ(sc.Draw().triangles, 0);
 }
