@@ -242,7 +242,10 @@ void Impl::Step(float dt) {
 
   std::vector<PairRec> triggers, contacts;
   CollectPairs(triggers, contacts);
-  triggers.insert(triggers.end(), sweptPairs.begin(), sweptPairs.end());
+  // A sweep only adds enters: a pair already overlapping that a sweep still touches has left
+  // when the discrete test says so.
+  for (const PairRec& p : sweptPairs)
+    if (!std::binary_search(triggerPairs.begin(), triggerPairs.end(), p)) triggers.push_back(p);
   sweptPairs.clear();
   std::sort(triggers.begin(), triggers.end());
   triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());

@@ -21,7 +21,8 @@
 // its own thickness since the last step is swept from its previous to its current pose, and what
 // it crossed counts as an overlap of this step (exit at the next step without one). This covers a
 // fast dynamic body against trigger volumes and a trigger carried quickly by its transform (a
-// thrown ball without a body) against the colliders of bodies.
+// thrown ball without a body) against the colliders of bodies. A sweep only adds enters, and a
+// jump of more than 8 units in one step counts as a teleport, not as motion.
 
 #include <cstdint>
 #include <limits>

@@ -163,6 +163,17 @@ bool Impl::Qualifies(const ColliderRec& a, const ColliderRec& b) const {
   return (Row(a.layer) & (1u << (b.layer & 31))) != 0;
 }
 
+namespace {
+// Longer jumps in one step are taken as teleports (a ball put back in a hand), not as motion
+// that crossed everything on the way. 8 units per step is 400 units per second.
+constexpr float MAX_SWEEP = 8.0f;
+
+bool SweepDue(const Pose& from, const Pose& to, float innerRadius) {
+  float moved = (to.position - from.position).Magnitude();
+  return moved > innerRadius && moved <= MAX_SWEEP;
+}
+}  // namespace
+
 void Impl::Sweep() {
   sweptPairs.clear();
   // Every pair a sweep can find has a trigger on one side.
@@ -171,7 +182,7 @@ void Impl::Sweep() {
   for (ColliderRec* c : colliders) {
     if (!c->inWorld || !c->OwnObject()) continue;
     const Pose& cur = c->objectPose;
-    if (anyTrigger && c->hasPrev && (cur.position - c->prevDetect.position).Magnitude() > c->build.innerRadius)
+    if (anyTrigger && c->hasPrev && SweepDue(c->prevDetect, cur, c->build.innerRadius))
       SweepShape(*c, c->prevDetect, cur);
     c->prevDetect = cur;
     c->hasPrev = true;
@@ -180,10 +191,9 @@ void Impl::Sweep() {
     if (!b->inWorld || b->children.empty()) continue;
     Pose cur = PoseFromBt(b->rb->getWorldTransform());
     if (anyTrigger && b->hasPrev) {
-      float moved = (cur.position - b->prevDetect.position).Magnitude();
       for (size_t i = 0; i < b->children.size(); ++i) {
         ColliderRec* c = b->children[i];
-        if (moved <= c->build.innerRadius) continue;
+        if (!SweepDue(b->prevDetect, cur, c->build.innerRadius)) continue;
         Pose local = b->compound ? PoseFromBt(b->compound->getChildTransform(static_cast<int>(i))) : Pose{};
         SweepShape(*c, b->prevDetect * local, cur * local);
       }

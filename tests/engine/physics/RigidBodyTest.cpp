@@ -154,6 +154,24 @@ TEST_F(RigidBodyTest, KinematicToDynamicThenVelocityFliesWithoutStaleMotion) {
   EXPECT_LT(b->Velocity().y, 0.0f);
 }
 
+TEST_F(RigidBodyTest, KinematicBodyOnTheGroundSwitchedToDynamicRestsOnIt) {
+  // Kinematic against static gives no contacts, so the pair is not tracked while kinematic; the
+  // switch must pair the body with the ground again even though their bounds already overlap.
+  BuildGround(engine);
+  RigidBody* b = BuildProp(engine, {0, 0.5f, 0}, 1.0f, 1.0f);
+  b->SetKinematic(true);
+  engine.Step(5);
+  b->SetKinematic(false);
+  engine.Step(50);
+  EXPECT_NEAR(b->Object().Position().y, 0.5f, 0.02f);
+  b->SetKinematic(true);
+  b->Object().SetPosition({0, 0.5f, 0});
+  engine.Step(5);
+  b->SetKinematic(false);
+  engine.Step(50);
+  EXPECT_NEAR(b->Object().Position().y, 0.5f, 0.02f) << "round trip";
+}
+
 TEST_F(RigidBodyTest, DynamicToKinematicFollowsTheTransformAndIgnoresForces) {
   SceneObject* o = engine.CreateObject("Box");
   o->SetPosition({0, 3, 0});
