@@ -190,6 +190,59 @@ TEST_F(ScreenshotTest, BlobShadowDarkensTheGroundUnderTheBall) {
   EXPECT_GT(shadowed.g, shadowed.r) << "a shadow tints the grass, it does not paint it black";
 }
 
+TEST_F(ScreenshotTest, DebugLinesShowOnlyWhileEnabledAndOverTheScene) {
+  int asked = 0;
+  renderer->SetDebugLineSource([&](std::vector<DebugLine>& out) {
+    ++asked;
+    // Straight through the crate: debug lines ignore depth.
+    out.push_back({box->Position() + Vector3{-2, 0, 0}, box->Position() + Vector3{2, 0, 0}, {1, 0, 1, 1}});
+  });
+  Frame();
+  EXPECT_EQ(asked, 0) << "the source costs nothing while off";
+  Rgb off = AtWorld(box->Position());
+  renderer->SetDebugLinesEnabled(true);
+  Frame();
+  EXPECT_EQ(asked, 1);
+  ExpectRgb(AtWorld(box->Position()), {255, 0, 255}, 1, "magenta line over the crate");
+  renderer->SetDebugLinesEnabled(false);
+  Frame();
+  ExpectRgb(AtWorld(box->Position()), off, 0, "gone again");
+}
+
+TEST_F(ScreenshotTest, MeshTexturesAreUprightAndReloadOnlyWhenReleased) {
+  // The quadrant image on a ground plane in front of the camera: with mesh uvs from the
+  // bottom-left, the image's top lies far away, at the top of the screen.
+  auto mat = std::make_shared<Material>(Color::White(), Shading::Unlit);
+  mat->SetTexture(&image);
+  SceneObject* picture = engine.CreateObject("Picture");
+  picture->SetPosition({1.7f, 0.02f, -2.2f});  // right of the UI image in the corner
+  picture->AddComponent<MeshRenderer>(Mesh::Plane(2, 1), mat);
+  const Vector3 farLeft{1.2f, 0.02f, -1.95f}, farRight{2.2f, 0.02f, -1.95f}, nearLeft{1.2f, 0.02f, -2.45f};
+  for (Vector3 p : {farLeft, farRight, nearLeft}) {
+    Vector3 s = camera->WorldToScreenPoint(p);
+    ASSERT_TRUE(s.x > 140 || s.y > 60) << "probe under the UI image";
+  }
+  Frame();
+  ExpectRgb(AtWorld(farLeft), {230, 40, 40}, 3, "far left: top-left red");
+  ExpectRgb(AtWorld(farRight), {40, 200, 60}, 3, "far right: top-right green");
+  ExpectRgb(AtWorld(nearLeft), {40, 60, 220}, 3, "near left: bottom-left blue");
+  ASSERT_NE(image.textureId, 0u);
+
+  // New pixels are not seen until the texture is released: the upload is cached.
+  for (size_t i = 0; i < image.rgba.size(); i += 4) {
+    image.rgba[i] = 250;
+    image.rgba[i + 1] = 250;
+    image.rgba[i + 2] = 250;
+  }
+  Frame();
+  ExpectRgb(At(40, 44), {230, 40, 40}, 2, "cached upload");
+  renderer->ReleaseTexture(image);
+  EXPECT_EQ(image.textureId, 0u);
+  Frame();
+  ExpectRgb(At(40, 44), {250, 250, 250}, 2, "uploaded again");
+  ExpectRgb(AtWorld(farLeft), {250, 250, 250}, 3, "the mesh too");
+}
+
 TEST_F(ScreenshotTest, PngMatchesTheCapturedFrame) {
   Frame();
   std::string dir = ::testing::TempDir();
