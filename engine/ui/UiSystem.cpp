@@ -58,14 +58,9 @@ void Walk(SceneObject& obj, WalkState st, const Visit& visit) {
   for (const auto& child : obj.Children()) Walk(*child, st, visit);
 }
 
-void SyncTree(SceneObject& obj) {
-  if (auto* rect = obj.GetComponent<UiRect>()) rect->Sync();
-  for (const auto& child : obj.Children()) SyncTree(*child);
-}
-
-// Rectangle-local (origin bottom-left) to screen pixels for a screen-overlay rectangle.
+// Rectangle-local (origin bottom-left) to screen pixels for a screen-overlay rectangle (in
+// agreement with its object already).
 UiAffine ScreenAffine(const UiRect& rect) {
-  rect.Sync();
   Vector2 mn = rect.LocalMin();
   const SceneObject& o = rect.Object();
   Vector3 p0 = o.TransformPoint({mn.x, mn.y, 0.0f});
@@ -126,9 +121,12 @@ Font* UiSystem::GetFont() {
 }
 
 TextLayout UiSystem::LayoutOf(const TextLabel& label) {
-  UiRect& rect = label.Rect();
-  rect.Sync();
-  TextLayoutParams p{label.FontSize(), rect.Size(), label.Alignment(), label.Wrap(), label.LineSpacing()};
+  label.Rect().Sync();
+  return LayoutIn(label, label.Rect().Size());
+}
+
+TextLayout UiSystem::LayoutIn(const TextLabel& label, Vector2 size) {
+  TextLayoutParams p{label.FontSize(), size, label.Alignment(), label.Wrap(), label.LineSpacing()};
   return TextLayout::Build(label.Text().empty() ? nullptr : GetFont(), label.Text(), p);
 }
 
@@ -148,8 +146,13 @@ std::vector<UiRoot*> UiSystem::ScreenRoots() const {
 }
 
 void UiSystem::Layout() {
+  // Top-down, so every rectangle's parent is already in agreement with its object.
+  auto syncTree = [](auto& self, SceneObject& obj) -> void {
+    if (auto* rect = obj.GetComponent<UiRect>()) rect->SyncSelf();
+    for (const auto& child : obj.Children()) self(self, *child);
+  };
   for (Component* c : engine_.AllComponents())
-    if (auto* root = dynamic_cast<UiRoot*>(c); root && !root->IsMarkedForDestruction()) SyncTree(root->Object());
+    if (auto* root = dynamic_cast<UiRoot*>(c); root && !root->IsMarkedForDestruction()) syncTree(syncTree, root->Object());
 }
 
 namespace {
@@ -363,17 +366,27 @@ void UiSystem::DrawWorldWidgets(UiPainter& painter) {
 
 void UiSystem::DrawScreenRoot(UiRoot& root, UiPainter& painter) {
   Walk(root.Object(), WalkState{}, [&](SceneObject& obj, const WalkState& st) {
-    if (st.alpha <= 0.0f) return;
+    // Top-down: catching up here keeps the world poses of everything below right.
+    UiRect* rect = obj.GetComponent<UiRect>();
+    if (rect) rect->SyncSelf();
+    if (st.alpha <= 0.0f || !rect) return;
     painter.SetClip(st.clipped ? &st.clip : nullptr);
+    bool placed = false;
+    UiAffine a{};
+    Vector2 size;
     for (const auto& c : obj.Components()) {
       auto* w = dynamic_cast<Widget*>(c.get());
       if (!w || !w->Enabled() || !w->ShownByControl()) continue;
-      UiAffine a = ScreenAffine(w->Rect());
-      if (std::fabs(Cross(a.ax, a.ay)) < 1e-8f) continue;  // scaled to nothing (a popup's start)
+      if (!placed) {
+        placed = true;
+        a = ScreenAffine(*rect);
+        size = rect->Size();
+      }
+      if (std::fabs(Cross(a.ax, a.ay)) < 1e-8f) return;  // scaled to nothing (a popup's start)
       if (auto* image = dynamic_cast<ImageWidget*>(w))
-        painter.Image(*image, a, w->Rect().Size(), st.alpha);
+        painter.Image(*image, a, size, st.alpha);
       else if (auto* label = dynamic_cast<TextLabel*>(w); label && !label->Text().empty())
-        painter.Text(*label, GetFont(), LayoutOf(*label), a, st.alpha);
+        painter.Text(*label, GetFont(), LayoutIn(*label, size), a, st.alpha);
     }
   });
 }

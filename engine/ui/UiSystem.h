@@ -120,6 +120,7 @@ class UiSystem : public EngineModule {
   void DrawWorldWidgets(UiPainter& painter);
   void DrawScreenRoot(UiRoot& root, UiPainter& painter);
   void BuildWidgetList();
+  TextLayout LayoutIn(const TextLabel& label, Vector2 size);
   void BuildGuiList();
 
   Engine& engine_;
