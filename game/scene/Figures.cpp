@@ -1,11 +1,10 @@
 #include "game/scene/Figures.h"
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/HumanRig.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/anim/FigureBuilder.h"
 #include "game/offense/ThrowEvent.h"
 #include "game/offense/ThrowHand.h"
-#include "game/scene/SceneKit.h"
+#include "game/scene/Layers.h"
 
 namespace game {
 
@@ -22,46 +21,25 @@ FigureLook FigureLook::Defense(int number) {
 }
 
 SceneObject* BuildFigure(Engine& e, SceneObject& owner, FigureRole role, const FigureLook& look) {
-  SceneObject* body = e.CreateObject(role == FigureRole::Teammate ? "Man" : "Enemy", &owner);
-  body->SetLocalPosition({0, HumanRig::HipHeight(), 0});
-  auto bones = HumanRig::BuildSkeleton(*body);
-  auto jersey = kit::Mat(look.jersey);
-  auto pants = kit::Mat(look.pants);
-  auto helmet = kit::Mat(look.helmet);
-  auto skin = kit::Mat(Color::FromBytes(205, 150, 110));
-  for (int i = 0; i < HumanRig::BONE_COUNT; ++i) {
-    auto b = static_cast<HumanBone>(i);
-    Vector3 tip = HumanRig::TipOffset(b);
-    float len = tip.Magnitude();
-    std::shared_ptr<Material> m = jersey;
-    float r = 0.09f;
-    switch (b) {
-      case HumanBone::Head: m = helmet; r = 0.16f; break;
-      case HumanBone::LeftUpLeg: case HumanBone::RightUpLeg: case HumanBone::LeftLeg: case HumanBone::RightLeg:
-        m = pants; r = 0.09f; break;
-      case HumanBone::LeftHand: case HumanBone::RightHand: case HumanBone::LeftFoot: case HumanBone::RightFoot:
-        m = skin; r = 0.06f; break;
-      case HumanBone::Hips: case HumanBone::Spine: case HumanBone::Spine2: r = 0.2f; break;
-      default: break;
-    }
-    MeshRenderer* mr = kit::AddMesh(e, bones[static_cast<size_t>(i)], "Look", Mesh::Capsule(r, std::max(len, 2 * r)), m,
-                                    tip * 0.5f);
-    mr->Object().SetLocalRotation(Quaternion::LookRotation(tip.SqrMagnitude() > 0 ? tip : Vector3::Up(),
-                                                           Vector3::Forward()) *
-                                  Quaternion::Euler(90, 0, 0));
-    if (b == HumanBone::Hips) mr->castBlobShadow = true;
+  (void)e;
+  FigureKind kind = role == FigureRole::Teammate ? FigureKind::Teammate
+                                                 : (role == FigureRole::Defender ? FigureKind::Defender
+                                                                                 : FigureKind::Goalkeeper);
+  FigureOptions options = FigureBuilder::OptionsFor(kind);
+  options.kit.jersey = look.jersey;
+  options.kit.trim = look.trim;
+  options.kit.pants = look.pants;
+  options.kit.helmet = look.helmet;
+  // Defenders' bodies are what the ball and the teammates test against; a teammate's skeleton is
+  // solid only once he collapses.
+  options.layer = role == FigureRole::Teammate ? layers::TEAMMATE_BODY : layers::DEFENDER;
+  FigureParts parts = FigureBuilder::Build(owner, options);
+  if (role == FigureRole::Teammate) {
+    // The throw's release event reaches the scripts of the controller's own object.
+    parts.animated->AddComponent<ThrowEvent>();
+    parts.ThrowingHand()->AddComponent<ThrowHand>();
   }
-  AnimationController* anim = body->AddComponent<AnimationController>();
-  switch (role) {
-    case FigureRole::Teammate:
-      anim->SetGraph(HumanRig::TeammateGraph());
-      body->AddComponent<ThrowEvent>();
-      bones[BoneIndex(HumanBone::RightHand)]->AddComponent<ThrowHand>();
-      break;
-    case FigureRole::Defender: anim->SetGraph(HumanRig::DefenderGraph()); break;
-    case FigureRole::Goalkeeper: anim->SetGraph(HumanRig::GoalkeeperGraph()); break;
-  }
-  return body;
+  return parts.model.Get();
 }
 
 }  // namespace game

@@ -50,11 +50,25 @@ float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r
   return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
-float Star(float x, float y, float cx, float cy, float r) {
-  float a = std::atan2(y - cy, x - cx);
-  float k = std::cos(std::fmod(a + 10.0f * PI, 2.0f * PI / 5.0f) - PI / 5.0f);
-  float rr = r * (0.55f + 0.45f * (k - std::cos(PI / 5.0f)) / (1.0f - std::cos(PI / 5.0f)));
-  return std::hypot(x - cx, y - cy) - rr;
+// A five-pointed star pointing up (rows run top-down, hence the flipped y); rf sets how deep
+// the points are cut.
+float Star(float x, float y, float cx, float cy, float r, float rf = 0.45f) {
+  const float k1x = 0.809016994f, k1y = -0.587785252f;
+  const float k2x = -k1x, k2y = k1y;
+  float px = std::fabs(x - cx), py = -(y - cy);
+  float d1 = std::max(k1x * px + k1y * py, 0.0f);
+  px -= 2.0f * d1 * k1x;
+  py -= 2.0f * d1 * k1y;
+  float d2 = std::max(k2x * px + k2y * py, 0.0f);
+  px -= 2.0f * d2 * k2x;
+  py -= 2.0f * d2 * k2y;
+  px = std::fabs(px);
+  py -= r;
+  float bax = rf * -k1y, bay = rf * k1x - 1.0f;
+  float h = std::clamp((px * bax + py * bay) / (bax * bax + bay * bay), 0.0f, r);
+  float dx = px - bax * h, dy = py - bay * h;
+  float side = py * bax - px * bay;
+  return std::hypot(dx, dy) * (side < 0.0f ? -1.0f : 1.0f);
 }
 
 }  // namespace

@@ -98,13 +98,13 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   AddLabel(e, m, "Title2", "DASH", TOP, {0, -450}, {1000, 150}, 130, Color::White());
   TextLabel* seasonLabel = AddLabel(e, m, "SeasonCaption", "Season 1", TOP, {0, -570}, {600, 70}, 54, Color::White());
   lm.seasonObj = &seasonLabel->Object();
-  ImageWidget* cupCard = AddImage(e, m, "CupCard", CENTER, {0, 180}, {900, 360}, CARD, plate);
-  lm.cupText = AddLabel(e, &cupCard->Object(), "Cup", "AMATEUR LEAGUE CUP", TOP, {0, -70}, {860, 90}, 64, GOLD);
+  ImageWidget* cupCard = AddImage(e, m, "CupCard", CENTER, {0, 40}, {900, 360}, CARD, plate);
+  lm.cupText = AddLabel(e, &cupCard->Object(), "Cup", "AMATEUR LEAGUE CUP", TOP, {0, -55}, {860, 90}, 64, GOLD);
   Handle<ImageWidget>* stages[4] = {&lm.stage1, &lm.stage2, &lm.stage3, &lm.stage4};
   const char* stageNames[4] = {"Round One", "Quater-Final", "Semi-Final", "Final"};
   for (int k = 0; k < 4; ++k) {
     float x = -315.0f + 210.0f * k;
-    ImageWidget* reached = AddImage(e, &cupCard->Object(), "Stage" + std::to_string(k + 1), CENTER, {x, -10},
+    ImageWidget* reached = AddImage(e, &cupCard->Object(), "Stage" + std::to_string(k + 1), CENTER, {x, -40},
                                     {150, 150}, Color::White(), art::RoundBadge(e, true, k == 3));
     // Its first child: the picture of a round still ahead.
     AddImage(e, &reached->Object(), "Ahead", CENTER, {0, 0}, {150, 150}, Color::White(),
@@ -113,11 +113,13 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
     AddLabel(e, &reached->Object(), "Name", stageNames[k], CENTER, {0, -115}, {220, 50}, 30, Color::White());
     *stages[k] = reached;
   }
-  AddImage(e, m, "Coin", TOP, {-90, -700}, {80, 80}, Color::White(), art::Coin(e));
-  lm.goldField = AddLabel(e, m, "Gold", "100", TOP, {40, -700}, {240, 80}, 64, GOLD, TextAlignment::MiddleLeft);
-  lm.nameFieldPreview = AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -80}, {700, 80}, 56, Color::White());
+  ImageWidget* purse = AddImage(e, m, "Purse", {1.0f, 1.0f}, {-190, -90}, {300, 100}, CARD, plate);
+  AddImage(e, &purse->Object(), "Coin", {0.0f, 0.5f}, {60, 0}, {76, 76}, Color::White(), art::Coin(e));
+  lm.goldField = AddLabel(e, &purse->Object(), "Gold", "100", {0.0f, 0.5f}, {200, 0}, {190, 80}, 60, GOLD,
+                          TextAlignment::MiddleLeft);
+  lm.nameFieldPreview = AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -250}, {700, 80}, 56, Color::White());
   SceneObject* nameEdit = e.CreateObject("NameField", m);
-  nameEdit->AddComponent<UiRect>()->Place(CENTER, {0, -80}, {700, 80});
+  nameEdit->AddComponent<UiRect>()->Place(CENTER, {0, -250}, {700, 80});
   lm.nameField = nameEdit->AddComponent<TextLabel>();
   nameEdit->SetActive(false);
   AddButton(e, m, "Play", "PLAY", BOTTOM, {0, 420}, {620, 190}, GREEN, [lmH] {
@@ -154,7 +156,7 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   lm.gameMenu = gm;
 
   // --- hints ---------------------------------------------------------------------------------
-  PanelGroup* td = AddPanel(e, canvas, "TDHelper", 1.0f, true);
+  PanelGroup* td = AddPanel(e, g, "TDHelper", 1.0f, true);
   td->SetBlocksInput(false);
   AddLabel(e, &td->Object(), "Text", "RUN IT PAST THE LINE TO SCORE", CENTER, {0, -80}, {1000, 80}, 48, GOLD);
   lm.TDHelper = td;

@@ -6,6 +6,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
+#include "game/scene/GeneratedArt.h"
 
 namespace game::kit {
 
@@ -60,7 +61,7 @@ ImageWidget* AddImage(Engine& e, SceneObject* parent, const std::string& name, V
 
 Button* AddButton(Engine& e, SceneObject* parent, const std::string& name, const std::string& caption, Vector2 anchor,
                   Vector2 offset, Vector2 size, Color plate, std::function<void()> onClick, float fontSize) {
-  ImageWidget* img = AddImage(e, parent, name, anchor, offset, size, plate);
+  ImageWidget* img = AddImage(e, parent, name, anchor, offset, size, plate, art::RoundedPlate(e));
   SceneObject& o = img->Object();
   Button* b = o.AddComponent<Button>();
   if (onClick) b->AddOnClick(std::move(onClick));
