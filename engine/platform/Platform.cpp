@@ -282,9 +282,11 @@ int64_t Platform::Run(Engine& engine, const RunOptions& options) {
     engine.Frame(dt);
     pauseDelivered = engine.Paused();
     ++frames;
-    bool last = (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested();
+    bool last = (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested() ||
+                (options.until && options.until());
     if (options.captureLastFrame && last) m.Capture(engine);
     SDL_GL_SwapWindow(m.window);
+    if (last) break;
     if (paced) {
       frameStart = FramePacer::NextStart(frameStart, Clock::now(), engine.GetTime().TargetFrameRate());
       std::this_thread::sleep_until(frameStart);

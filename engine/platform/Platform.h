@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@ struct RunOptions {
   int64_t frames = -1;    // stop after this many frames; negative: until quit
   double fixedDt = 0.0;   // every frame lasts this many unscaled seconds; 0: real time
   bool captureLastFrame = false;  // keep the pixels of the last frame for SaveScreenshot
+  std::function<bool()> until;    // checked after every frame: true makes it the last
+
+  static RunOptions Fixed(int64_t frames, double dt, bool capture = false) {
+    RunOptions o;
+    o.frames = frames;
+    o.fixedDt = dt;
+    o.captureLastFrame = capture;
+    return o;
+  }
 };
 
 class Platform {
@@ -47,7 +57,8 @@ class Platform {
   void Close();
   bool IsOpen() const;
 
-  // Runs frames until the limit, a quit request or a closed window. Returns the frames run.
+  // Runs frames until the limit, a quit request, a closed window or `until`. Returns the frames
+  // run.
   int64_t Run(Engine& engine, const RunOptions& options);
   // Delivers pending window events to the engine (Run does this every frame).
   void PumpEvents(Engine& engine);

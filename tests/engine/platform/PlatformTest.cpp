@@ -60,40 +60,49 @@ TEST_F(PlatformTest, OffscreenSurfaceHasTheRequestedSizeAndAnEs3Context) {
 }
 
 TEST_F(PlatformTest, FixedFrameTimeRunsExactlyTheFramesAsked) {
-  EXPECT_EQ(platform.Run(engine, {5, 0.02, false}), 5);
+  EXPECT_EQ(platform.Run(engine, RunOptions::Fixed(5, 0.02, false)), 5);
   EXPECT_EQ(engine.GetTime().FrameCount(), 5);
   EXPECT_NEAR(engine.GetTime().TimeSinceStartPrecise(), 0.1, 1e-9);
   EXPECT_TRUE(platform.FramePixels().empty()) << "nothing captured unless asked";
-  EXPECT_EQ(platform.Run(engine, {2, 0.02, true}), 2);
+  EXPECT_EQ(platform.Run(engine, RunOptions::Fixed(2, 0.02, true)), 2);
   EXPECT_EQ(platform.FrameWidth(), 320);
   EXPECT_EQ(platform.FramePixels().size(), 320u * 200u * 4u);
+}
+
+TEST_F(PlatformTest, UntilEndsTheRunAfterTheFrameThatSatisfiesIt) {
+  RunOptions run;
+  run.fixedDt = 0.02;
+  run.captureLastFrame = true;
+  run.until = [&] { return engine.GetTime().FrameCount() == 4; };
+  EXPECT_EQ(platform.Run(engine, run), 4);
+  EXPECT_FALSE(platform.FramePixels().empty()) << "the last frame is the one captured";
 }
 
 TEST_F(PlatformTest, TouchAndItsMouseCopyGiveOnePressAtDrawablePixels) {
   PushFinger(SDL_FINGERDOWN, 42, 0.25f, 0.75f);
   PushButton(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 80, 150);  // SDL's copy of the touch
-  platform.Run(engine, {1, 1.0 / 60.0, false});
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
   EXPECT_TRUE(engine.GetInput().PointerPressedThisFrame());
   EXPECT_FLOAT_EQ(engine.GetInput().PointerPosition().x, 80.0f);
   EXPECT_FLOAT_EQ(engine.GetInput().PointerPosition().y, 50.0f) << "bottom-left origin";
   PushButton(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID, 80, 150);
-  platform.Run(engine, {1, 1.0 / 60.0, false});
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
   EXPECT_TRUE(engine.GetInput().PointerHeld()) << "the copy's release does not lift the finger";
   PushFinger(SDL_FINGERUP, 42, 0.25f, 0.75f);
-  platform.Run(engine, {1, 1.0 / 60.0, false});
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
   EXPECT_TRUE(engine.GetInput().PointerReleasedThisFrame());
   EXPECT_FALSE(engine.GetInput().PointerHeld());
 }
 
 TEST_F(PlatformTest, FocusLossPausesTheEngineAndScriptsHearIt) {
   auto* rec = engine.CreateObject("Recorder")->AddComponent<PauseRecorder>();
-  platform.Run(engine, {1, 1.0 / 60.0, false});
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
   PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
-  platform.Run(engine, {1, 1.0 / 60.0, false});
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
   EXPECT_TRUE(engine.Paused());
   EXPECT_EQ(rec->calls, (std::vector<bool>{true})) << "the frame after the loss delivers the pause";
   PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
-  platform.Run(engine, {1, 1.0 / 60.0, false});
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
   EXPECT_FALSE(engine.Paused());
   EXPECT_EQ(rec->calls, (std::vector<bool>{true, false}));
 }
@@ -102,7 +111,7 @@ TEST_F(PlatformTest, QuitEventEndsTheRunBeforeAnotherFrame) {
   SDL_Event e{};
   e.type = SDL_QUIT;
   Push(e);
-  EXPECT_EQ(platform.Run(engine, {100, 1.0 / 60.0, false}), 0);
+  EXPECT_EQ(platform.Run(engine, RunOptions::Fixed(100, 1.0 / 60.0, false)), 0);
   EXPECT_TRUE(engine.QuitRequested());
 }
 
@@ -110,7 +119,7 @@ TEST(PlatformClosedTest, RunWithoutOpenLogsAndReturns) {
   Engine engine;
   engine.GetLog().SetCapture(true);
   Platform platform;
-  EXPECT_EQ(platform.Run(engine, {3, 0.02, false}), 0);
+  EXPECT_EQ(platform.Run(engine, RunOptions::Fixed(3, 0.02, false)), 0);
   EXPECT_TRUE(engine.GetLog().Contains("call Open first"));
   EXPECT_EQ(engine.GetTime().FrameCount(), 0);
 }

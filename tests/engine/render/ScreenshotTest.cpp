@@ -111,7 +111,7 @@ class ScreenshotTest : public ::testing::Test {
     ui.AddQuad(picture, UiDrawList::FULL_IMAGE_UV, Color::White(), &image);
   }
 
-  void Frame() { ASSERT_EQ(platform.Run(engine, {1, 1.0 / 60.0, true}), 1); }
+  void Frame() { ASSERT_EQ(platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, true)), 1); }
 
   Rgb At(int x, int y) const {
     auto p = platform.PixelAt(x, y);
