@@ -250,7 +250,7 @@ void Platform::PumpEvents(Engine& engine) {
   }
 }
 
-int64_t Platform::Run(Engine& engine, const RunOptions& options) {
+int64_t Platform::Run(Engine& engine, const RunOptions& options, const std::function<bool()>& until) {
   Impl& m = *impl_;
   if (!m.window) {
     engine.GetLog().Error("Platform: Run without an open window; call Open first");
@@ -283,7 +283,7 @@ int64_t Platform::Run(Engine& engine, const RunOptions& options) {
     pauseDelivered = engine.Paused();
     ++frames;
     bool last = (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested() ||
-                (options.until && options.until());
+                (until && until());
     if (options.captureLastFrame && last) m.Capture(engine);
     SDL_GL_SwapWindow(m.window);
     if (last) break;

@@ -34,7 +34,6 @@ struct RunOptions {
   int64_t frames = -1;    // stop after this many frames; negative: until quit
   double fixedDt = 0.0;   // every frame lasts this many unscaled seconds; 0: real time
   bool captureLastFrame = false;  // keep the pixels of the last frame for SaveScreenshot
-  std::function<bool()> until;    // checked after every frame: true makes it the last
 
   static RunOptions Fixed(int64_t frames, double dt, bool capture = false) {
     RunOptions o;
@@ -57,9 +56,9 @@ class Platform {
   void Close();
   bool IsOpen() const;
 
-  // Runs frames until the limit, a quit request, a closed window or `until`. Returns the frames
-  // run.
-  int64_t Run(Engine& engine, const RunOptions& options);
+  // Runs frames until the limit, a quit request, a closed window or `until` (checked after
+  // every frame: true makes that frame the last). Returns the frames run.
+  int64_t Run(Engine& engine, const RunOptions& options, const std::function<bool()>& until = {});
   // Delivers pending window events to the engine (Run does this every frame).
   void PumpEvents(Engine& engine);
 

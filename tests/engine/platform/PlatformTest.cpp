@@ -70,11 +70,8 @@ TEST_F(PlatformTest, FixedFrameTimeRunsExactlyTheFramesAsked) {
 }
 
 TEST_F(PlatformTest, UntilEndsTheRunAfterTheFrameThatSatisfiesIt) {
-  RunOptions run;
-  run.fixedDt = 0.02;
-  run.captureLastFrame = true;
-  run.until = [&] { return engine.GetTime().FrameCount() == 4; };
-  EXPECT_EQ(platform.Run(engine, run), 4);
+  auto fourth = [&] { return engine.GetTime().FrameCount() == 4; };
+  EXPECT_EQ(platform.Run(engine, RunOptions::Fixed(-1, 0.02, true), fourth), 4);
   EXPECT_FALSE(platform.FramePixels().empty()) << "the last frame is the one captured";
 }
 
