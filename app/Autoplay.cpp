@@ -83,8 +83,19 @@ void AutoplayBot::PlayOffense(LevelManager& lm, PlayerController& pc) {
   if (pc.ballFlying || !pc.ball || pc.fieldGoal || pc.shotGoal) return;
   Camera* cam = FindMainCamera(engine_);
   if (!cam) return;
-  // On the pre-play screen the first tap starts the play (and its first pass).
-  if (!pc.levelStarted && (!lm.gameMenu || !lm.gameMenu->Object().ActiveInHierarchy())) return;
+  // On the pre-play screen the first tap starts the play (and its first pass), after a look at
+  // the line-up as a player takes one.
+  if (!pc.levelStarted) {
+    if (!lm.gameMenu || !lm.gameMenu->Object().ActiveInHierarchy()) {
+      prePlaySeenFrame_ = -1;
+      return;
+    }
+    if (prePlaySeenFrame_ < 0) {
+      prePlaySeenFrame_ = frame;
+      nextActionFrame_ = frame + static_cast<int64_t>(rng_.Range(0.8f, 1.6f) * 60.0f);
+      return;
+    }
+  }
   SceneObject* target = ChooseReceiver(pc);
   if (!target) return;
   Vector3 p = cam->WorldToScreenPoint(target->Position() + Vector3(0, 1.0f, 0));

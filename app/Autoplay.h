@@ -36,6 +36,7 @@ class AutoplayBot : public engine::EngineModule {
   engine::Engine& engine_;
   engine::Random rng_;
   int64_t nextActionFrame_ = 0;
+  int64_t prePlaySeenFrame_ = -1;
   int taps_ = 0;
 };
 
