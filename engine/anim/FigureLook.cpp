@@ -43,7 +43,7 @@ const Piece PIECES[] = {
     {HumanBone::Head, "Look.Neck", Form::Cylinder, {0.055f, 0.1f, 0}, {0, 0.03f, 0}, {0, 0, 0}, ONE, Paint::Skin},
     {HumanBone::Head, "Look.Face", Form::Sphere, {0.1f, 0, 0}, {0, 0.12f, 0.05f}, {0, 0, 0}, ONE, Paint::Skin},
     {HumanBone::Head, "Look.Helmet", Form::Sphere, {0.145f, 0, 0}, {0, 0.15f, -0.01f}, {0, 0, 0}, {0.96f, 1, 1.06f}, Paint::Helmet},
-    {HumanBone::Head, "Look.HelmetStripe", Form::Capsule, {0.022f, 0.3f, 0}, {0, 0.285f, -0.01f}, {90, 0, 0}, ONE, Paint::Trim},
+    {HumanBone::Head, "Look.HelmetStripe", Form::Sphere, {0.15f, 0, 0}, {0, 0.15f, -0.01f}, {0, 0, 0}, {0.16f, 0.985f, 1.05f}, Paint::Trim},
     {HumanBone::Head, "Look.MaskTop", Form::Capsule, {0.013f, 0.2f, 0}, {0, 0.115f, 0.14f}, {0, 0, 90}, ONE, Paint::Mask},
     {HumanBone::Head, "Look.MaskLow", Form::Capsule, {0.013f, 0.16f, 0}, {0, 0.065f, 0.135f}, {0, 0, 90}, ONE, Paint::Mask},
     {HumanBone::Head, "Look.MaskMid", Form::Capsule, {0.013f, 0.07f, 0}, {0, 0.09f, 0.15f}, {0, 0, 0}, ONE, Paint::Mask},
