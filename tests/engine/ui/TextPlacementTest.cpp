@@ -12,7 +12,7 @@ using namespace uitest;
 
 namespace {
 
-// Draws the frame-time overlay the way the ambient presentation does, while `on`.
+// Draws a frame-time overlay in the top-left corner, as the game does, while `on`.
 struct Overlay : Script {
   bool on = true;
   void OnGui() override {
