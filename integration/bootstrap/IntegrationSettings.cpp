@@ -43,21 +43,34 @@ struct Reader {
     else
       Mistyped(field, "true or false", out ? "true" : "false");
   }
+  // Numbers built in code are signed even when positive; parsed ones are unsigned.
+  static bool WholeInRange(const Json& v, int64_t lo, uint64_t hi, int64_t& out) {
+    if (v.is_number_unsigned()) {
+      if (v.get<uint64_t>() > hi) return false;
+      out = static_cast<int64_t>(v.get<uint64_t>());
+      return true;
+    }
+    if (!v.is_number_integer()) return false;
+    int64_t i = v.get<int64_t>();
+    if (i < lo || (i > 0 && static_cast<uint64_t>(i) > hi)) return false;
+    out = i;
+    return true;
+  }
   void Read(const char* field, int& out) const {
     auto it = root.find(field);
     if (it == root.end()) return;
-    if (it->is_number_integer() && it->get<int64_t>() >= std::numeric_limits<int>::min() &&
-        it->get<int64_t>() <= std::numeric_limits<int>::max())
-      out = static_cast<int>(it->get<int64_t>());
+    int64_t v = 0;
+    if (WholeInRange(*it, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v))
+      out = static_cast<int>(v);
     else
       Mistyped(field, "a whole number", engine::ToText(out));
   }
   void Read(const char* field, uint32_t& out) const {
     auto it = root.find(field);
     if (it == root.end()) return;
-    bool ok = it->is_number_unsigned() && it->get<uint64_t>() <= std::numeric_limits<uint32_t>::max();
-    if (ok)
-      out = static_cast<uint32_t>(it->get<uint64_t>());
+    int64_t v = 0;
+    if (WholeInRange(*it, 0, std::numeric_limits<uint32_t>::max(), v))
+      out = static_cast<uint32_t>(v);
     else
       Mistyped(field, "a whole number from 0 to 4294967295", engine::ToText(static_cast<unsigned long long>(out)));
   }
