@@ -127,6 +127,7 @@ struct BodyRec {
 struct JointRec {
   Joint* joint = nullptr;
   btTypedConstraint* constraint = nullptr;
+  BodyRec* own = nullptr;  // the body on the joint's object, refreshed with ownership
   BodyRec* a = nullptr;
   BodyRec* b = nullptr;
   bool haveFrames = false;

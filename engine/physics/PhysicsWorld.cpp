@@ -172,6 +172,7 @@ JointRec* Impl::Add(Joint& j) {
   auto* rec = new JointRec;
   rec->joint = &j;
   joints.push_back(rec);
+  topologyDirty = true;
   return rec;
 }
 
@@ -203,6 +204,7 @@ void Impl::Remove(BodyRec* rec) {
   for (JointRec* j : joints) {
     if (j->a == rec) j->a = nullptr;
     if (j->b == rec) j->b = nullptr;
+    if (j->own == rec) j->own = nullptr;
   }
   delete rec->rb;
   std::erase(bodies, rec);

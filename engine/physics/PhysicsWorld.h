@@ -15,7 +15,9 @@
 // enter at the first step with overlap and trigger exit at the first step without; two solid
 // colliders give collision enter when they start touching, if one side is dynamic. Each side's
 // object, and its body's object when that is another one, receives the event with the other
-// collider. A pair that stops qualifying ends silently, without an exit.
+// collider. A pair that stops qualifying ends silently, without an exit. In a collision event the
+// point is the deepest contact point, the normal points from the other collider towards the
+// receiver's, and the relative velocity is the receiver's body velocity minus the other's.
 //
 // Fast movers: continuous detection does not sweep triggers, so a collider that moved more than
 // its own thickness since the last step is swept from its previous to its current pose, and what

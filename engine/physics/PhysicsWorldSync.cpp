@@ -94,6 +94,10 @@ void Impl::UpdateOwnership() {
   topologyDirty = false;
   depthOrderDirty = true;
   for (BodyRec* b : bodies) b->depth = Depth(b->body->Object());
+  for (JointRec* j : joints) {
+    RigidBody* own = j->joint->Object().GetComponent<RigidBody>();
+    j->own = own && !own->IsMarkedForDestruction() ? own->rec_ : nullptr;
+  }
   for (ColliderRec* c : colliders) {
     BodyRec* owner = nullptr;
     for (SceneObject* o = &c->collider->Object(); o; o = o->Parent()) {
@@ -479,15 +483,14 @@ void Impl::WriteBack() {
 
 void Impl::SyncJoint(JointRec& rec) {
   Joint& j = *rec.joint;
-  RigidBody* own = j.Object().GetComponent<RigidBody>();
-  BodyRec* a = own && !own->IsMarkedForDestruction() ? own->rec_ : nullptr;
+  BodyRec* a = rec.own;
   bool wantsConnected = static_cast<bool>(j.connected_.Token());
   RigidBody* conn = j.connected_.Get();
   BodyRec* b = conn && !conn->IsMarkedForDestruction() ? conn->rec_ : nullptr;
   bool eligible = j.Enabled() && !j.IsMarkedForDestruction() && j.Object().ActiveInHierarchy() && a &&
                   a->inWorld && (!wantsConnected || (b && b->inWorld)) && a != b;
   if (rec.constraint && (!eligible || rec.dirty || rec.a != a || rec.b != b)) DropJoint(rec);
-  if (!own && !rec.warned) {
+  if (!a && !rec.warned && !j.IsMarkedForDestruction()) {
     rec.warned = true;
     engine.GetLog().Warning("Physics: joint on \"" + j.Object().Name() +
                             "\" has no rigid body on its object; it holds nothing");

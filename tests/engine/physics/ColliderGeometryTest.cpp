@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Points, BoxClosestPointTest,
                                            PointCase{"AlongLongAxis", {20, 1, 0}, {11.5f, 1, 0}},
                                            PointCase{"AlongShortAxis", {10, 1, -3}, {10, 1, -0.5f}},
                                            PointCase{"Corner", {0, -9, 9}, {8.5f, 0, 0.5f}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Capsule along x, radius 0.5, height 3 (segment from x = -1 to 1), centre (0, 1, 0), at the origin.
 class CapsuleClosestPointTest : public ColliderGeometryTest, public ::testing::WithParamInterface<PointCase> {};
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Points, CapsuleClosestPointTest,
                                            PointCase{"Side", {0.5f, 4, 0}, {0.5f, 1.5f, 0}},
                                            PointCase{"EndCap", {5, 1, 0}, {1.5f, 1, 0}},
                                            PointCase{"Diagonal", {4, 5, 0}, {1.3f, 1.4f, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ColliderGeometryTest, CapsuleAndSphereScaleWithTheObject) {
   SceneObject* o = engine.CreateObject("Scaled");

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Shots, PostTest,
                                            PostCase{"OtherStartWithCcd", -3.7f, true, true},
                                            PostCase{"CloseStartWithCcd", -1.0f, true, true},
                                            PostCase{"SkippingStartWithoutCcd", -4.2f, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FastMoverTest, AFastBodyCrossingAThinTriggerGetsEnterThenExit) {
   SceneObject* goal = Post(0.1f, true);

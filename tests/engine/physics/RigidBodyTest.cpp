@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForceCase{"Acceleration", ForceMode::Acceleration, {10, 0, -4}, {0.2f, 0, -0.08f}},
                       ForceCase{"Impulse", ForceMode::Impulse, {10, 0, -4}, {5.0f, 0, -2.0f}},
                       ForceCase{"VelocityChange", ForceMode::VelocityChange, {10, 0, -4}, {10.0f, 0, -4.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct TorqueCase {
   const char* name;
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TorqueCase{"Acceleration", ForceMode::Acceleration, {0, 1, 0}, {0, 0.02f, 0}},
                       TorqueCase{"Impulse", ForceMode::Impulse, {0, 1, 0}, {0, 3.0f, 0}},
                       TorqueCase{"VelocityChange", ForceMode::VelocityChange, {0, 1, 0}, {0, 1.0f, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RigidBodyTest, QueuedChangesAddUpAndLandOnTopOfAVelocitySetAfterThem) {
   RigidBody* b = FreeBox();
@@ -225,7 +225,8 @@ TEST_F(RigidBodyTest, SecondBodyIsRefusedWithAWarningAndGetOrAddReturnsTheFirst)
   EXPECT_EQ(&GetOrAddRigidBody(*o), first);
   EXPECT_EQ(o->GetComponents<RigidBody>().size(), 1u);
   SceneObject* other = engine.CreateObject("Other");
-  EXPECT_EQ(&GetOrAddRigidBody(*other), other->GetComponent<RigidBody>());
+  RigidBody* added = &GetOrAddRigidBody(*other);
+  EXPECT_EQ(added, other->GetComponent<RigidBody>());
 }
 
 TEST_F(RigidBodyTest, ABodyJoinsTheWorldAtTheNextStepAndLeavesWithItsObject) {

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Owners, TriggerPairTest,
                                            PairCase{"DynamicThroughStatic", Owner::Static, Owner::Dynamic, true},
                                            PairCase{"KinematicThroughKinematic", Owner::Kinematic, Owner::Kinematic, true},
                                            PairCase{"StaticThroughStatic", Owner::Static, Owner::Static, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TriggerEventTest, EnterComesAtTheFirstStepWithOverlapAndExitAtTheFirstWithout) {
   SceneObject* volume = Volume();
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"BallBodyDestroyed",
                 [](SceneObject&, SceneObject& b, Engine& e) { e.Destroy(b.GetComponent<RigidBody>()); }, nullptr},
         EndCase{"BallDestroyed", [](SceneObject&, SceneObject& b, Engine& e) { e.Destroy(&b); }, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TriggerEventTest, LayerChangeToANonInteractingLayerEndsSilently) {
   world->SetLayerCollision(3, 0, false);
