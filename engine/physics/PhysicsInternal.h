@@ -121,6 +121,7 @@ struct BodyRec {
   Pose lastWritten;             // object pose after the last write-back or push
   Pose prevDetect;
   bool hasPrev = false;
+  Vector3 velocityIn;  // going into the last step: what a contact of that step met
   std::vector<JointRec*> joints;
 };
 

@@ -239,6 +239,8 @@ void Impl::Step(float dt) {
   ++steps;
   Synchronise();
   Sweep();
+  for (BodyRec* b : bodies)
+    if (b->inWorld) b->velocityIn = FromBt(b->rb->getLinearVelocity());
   world->stepSimulation(dt, 0);
   WriteBack();
 

@@ -101,7 +101,7 @@ void DeliverOne(Engine& engine, const PendingEvent& ev) {
 
 Vector3 VelocityOf(const ColliderRec& c) {
   if (!c.owner || !c.owner->inWorld) return Vector3::Zero();
-  return FromBt(c.owner->rb->getLinearVelocity());
+  return c.owner->velocityIn;
 }
 
 // Gathers what a moving shape crossed: Bullet's own sweeps skip objects without contact

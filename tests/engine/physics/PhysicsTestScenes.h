@@ -54,9 +54,11 @@ engine::RigidBody* BuildProp(engine::Engine& e, Vector3 position, float size, fl
 class EventRecorder : public engine::Script {
  public:
   std::vector<std::string> events;
+  engine::CollisionInfo lastCollision;
   void OnTriggerEnter(engine::Collider& other) override { events.push_back("enter:" + other.Object().Name()); }
   void OnTriggerExit(engine::Collider& other) override { events.push_back("exit:" + other.Object().Name()); }
   void OnCollisionEnter(const engine::CollisionInfo& c) override {
+    lastCollision = c;
     events.push_back("collision:" + (c.other ? c.other->Name() : std::string("?")));
   }
   int Count(const std::string& e) const;

@@ -266,6 +266,24 @@ TEST_F(TriggerEventTest, HandlersMayChangeTheWorldAndTheChangesApplyAtTheNextSte
   EXPECT_EQ(Log(volume), (Events{"enter:Ball"})) << "a trigger-flag switch ends the overlap silently";
 }
 
+TEST_F(TriggerEventTest, CollisionInfoIsSeenFromEachReceiversSide) {
+  SceneObject* ground = BuildGround(engine);
+  ground->AddComponent<EventRecorder>();
+  SceneObject* ball = Ball({0, 1, 0}, Owner::Dynamic);
+  ball->GetComponent<RigidBody>()->SetVelocity({0, -10, 0});
+  engine.RunUntil([&] { return !Log(ball).empty(); }, 50);
+  const CollisionInfo& b = ball->GetComponent<EventRecorder>()->lastCollision;
+  const CollisionInfo& g = ground->GetComponent<EventRecorder>()->lastCollision;
+  EXPECT_EQ(b.other, ground);
+  EXPECT_EQ(b.otherCollider, ground->GetComponent<Collider>());
+  EXPECT_EQ(g.other, ball);
+  EXPECT_GT(b.normal.y, 0.9f) << "from the ground towards the ball";
+  EXPECT_LT(g.normal.y, -0.9f);
+  EXPECT_LT(b.relativeVelocity.y, -5.0f) << "the ball moves down relative to the ground";
+  EXPECT_GT(g.relativeVelocity.y, 5.0f);
+  EXPECT_NEAR(b.point.y, 0.0f, 0.1f);
+}
+
 TEST_F(TriggerEventTest, CollisionEnterNamesTheOtherBodysObjectForCompoundBodies) {
   BuildGround(engine);
   SceneObject* root = engine.CreateObject("Crate");
