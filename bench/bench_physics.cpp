@@ -24,7 +24,7 @@
 namespace {
 
 using namespace engine;
-using physics_test::BoneSpec;
+using physics_test::BoneDesc;
 using Clock = std::chrono::steady_clock;
 
 constexpr int FIGURES = 6;
@@ -83,10 +83,10 @@ struct PlainScene {
     world.setGravity(btVector3(0, -9.81f, 0));
     auto* ground = Add(new btBoxShape(btVector3(50, 0.5f, 50)), 0, btVector3(0, -0.5f, 0), false);
     (void)ground;
-    const auto& specs = physics_test::FigureBones();
+    const auto& descs = physics_test::FigureBones();
     for (int f = 0; f < FIGURES; ++f) {
       std::vector<btRigidBody*> bones;
-      for (const BoneSpec& s : specs) {
+      for (const BoneDesc& s : descs) {
         btCollisionShape* shape = nullptr;
         float half = s.height * 0.5f - s.radius;
         if (s.capsuleAxis == 0) shape = new btCapsuleShapeX(s.radius, 2 * half);
@@ -98,8 +98,8 @@ struct PlainScene {
         bones.push_back(b);
       }
       roots.push_back(bones[0]);
-      for (size_t i = 0; i < specs.size(); ++i) {
-        const BoneSpec& s = specs[i];
+      for (size_t i = 0; i < descs.size(); ++i) {
+        const BoneDesc& s = descs[i];
         if (s.parent < 0) continue;
         btRigidBody* a = bones[i];
         btRigidBody* p = bones[static_cast<size_t>(s.parent)];
@@ -129,7 +129,7 @@ struct PlainScene {
   }
 
   // The joint frame our layer builds: x along the twist axis (cone) or z along the hinge axis.
-  static btTransform Frame(const BoneSpec& s, Vector3 pivot) {
+  static btTransform Frame(const BoneDesc& s, Vector3 pivot) {
     btVector3 axis = Bt(s.axis).normalized();
     btMatrix3x3 basis;
     if (s.hinge) {

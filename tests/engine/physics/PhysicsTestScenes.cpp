@@ -12,8 +12,8 @@ namespace physics_test {
 
 using namespace engine;
 
-const std::vector<BoneSpec>& FigureBones() {
-  static const std::vector<BoneSpec> bones = {
+const std::vector<BoneDesc>& FigureBones() {
+  static const std::vector<BoneDesc> bones = {
       // name        parent origin                 axis r     h     centre                mass  hinge  axis        swing       limits
       {"Pelvis", -1, {0.0f, 1.0f, 0.0f}, 0, 0.12f, 0.36f, {0, 0, 0}, 10.0f, false, {0, 1, 0}, {0, 0, 1}, 0, 0, 0},
       {"Spine", 0, {0.0f, 1.1f, 0.0f}, 1, 0.12f, 0.42f, {0, 0.2f, 0}, 10.0f, false, {0, 1, 0}, {0, 0, 1}, 30, 30, 20},
@@ -32,8 +32,8 @@ const std::vector<BoneSpec>& FigureBones() {
 
 Figure BuildFigure(Engine& e, Vector3 offset, bool kinematic, int layer) {
   Figure f;
-  const auto& specs = FigureBones();
-  for (const BoneSpec& s : specs) {
+  const auto& descs = FigureBones();
+  for (const BoneDesc& s : descs) {
     SceneObject* parent = s.parent >= 0 ? f.bones[static_cast<size_t>(s.parent)] : nullptr;
     SceneObject* bone = e.CreateObject(s.name, parent);
     bone->SetPosition(s.origin + offset);
@@ -49,8 +49,8 @@ Figure BuildFigure(Engine& e, Vector3 offset, bool kinematic, int layer) {
     f.bones.push_back(bone);
     f.bodies.push_back(body);
   }
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const BoneSpec& s = specs[i];
+  for (size_t i = 0; i < descs.size(); ++i) {
+    const BoneDesc& s = descs[i];
     if (s.parent < 0) continue;
     RigidBody* parentBody = f.bodies[static_cast<size_t>(s.parent)];
     if (s.hinge) {

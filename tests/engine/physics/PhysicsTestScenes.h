@@ -17,7 +17,7 @@ using engine::Vector3;
 
 // One bone of the test figure: its object sits at the joint with its parent, its capsule hangs
 // off that point (so the centre of mass is away from the object origin, as in real figures).
-struct BoneSpec {
+struct BoneDesc {
   const char* name;
   int parent;           // index in the table, -1 for the root
   Vector3 origin;       // world position of the object (= joint pivot), standing figure at x = z = 0
@@ -33,7 +33,7 @@ struct BoneSpec {
 };
 
 // The 11 bones of a standing figure, feet just above y = 0.
-const std::vector<BoneSpec>& FigureBones();
+const std::vector<BoneDesc>& FigureBones();
 
 struct Figure {
   std::vector<engine::SceneObject*> bones;
