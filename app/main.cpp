@@ -16,7 +16,9 @@
 #include "engine/core/SqlitePreferences.h"
 #include "engine/core/UrlOpener.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DataDir.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/EffectsSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/match/GameServices.h"
@@ -25,14 +27,6 @@
 #include "sdk/DesktopSdks.h"
 
 namespace {
-
-std::string DefaultDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/gridiron-dash";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.local/share/gridiron-dash";
-  return "gridiron-data";
-}
 
 std::string DefaultAssetDir(const char* argv0) {
   // The build copies assets next to bin/: <build>/assets.
@@ -72,7 +66,7 @@ int main(int argc, char** argv) {
   config.fixedDt = opt.fixedDt > 0 ? opt.fixedDt : 1.0 / 60.0;
   config.seed = opt.seed ? *opt.seed
                          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  config.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  config.dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : opt.dataDir;
   config.assetDir = DefaultAssetDir(argv[0]);
   config.screenWidth = opt.width;
   config.screenHeight = opt.height;
@@ -111,6 +105,8 @@ int main(int argc, char** argv) {
     }
     eng.AddModule(std::make_unique<engine::PhysicsWorld>(eng));
     eng.AddModule(std::make_unique<engine::AnimationSystem>(eng));
+    // Trails and particles step in every run, drawn or not.
+    engine::EffectsSystem::Ensure(eng);
     if (drawing) eng.AddModule(std::make_unique<engine::Renderer>(eng));
     eng.AddModule(std::make_unique<engine::UiSystem>(eng));
 

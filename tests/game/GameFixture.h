@@ -12,6 +12,7 @@
 #include "engine/core/MemoryPreferences.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EffectsSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/match/FlagsAndNames.h"
 #include "game/match/GameServices.h"
@@ -48,6 +49,7 @@ class GameFixture : public ::testing::Test {
     engine->SetPreferences(std::move(p));
     engine->AddModule(std::make_unique<engine::PhysicsWorld>(*engine));
     engine->AddModule(std::make_unique<engine::AnimationSystem>(*engine));
+    engine::EffectsSystem::Ensure(*engine);
     engine->AddModule(std::make_unique<engine::UiSystem>(*engine));
     engine->AddModule(std::make_unique<game::GameServices>(social, rate));
     game::RegisterGameScene(*engine);
