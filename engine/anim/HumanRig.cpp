@@ -78,20 +78,6 @@ const char* HumanRig::Name(HumanBone bone) { return SPECS[BoneIndex(bone)].name;
 
 HumanBone HumanRig::Parent(HumanBone bone) { return SPECS[BoneIndex(bone)].parent; }
 
-bool HumanRig::IsLeft(HumanBone bone) {
-  switch (bone) {
-    case HumanBone::LeftArm:
-    case HumanBone::LeftForeArm:
-    case HumanBone::LeftHand:
-    case HumanBone::LeftUpLeg:
-    case HumanBone::LeftLeg:
-    case HumanBone::LeftFoot:
-      return true;
-    default:
-      return false;
-  }
-}
-
 Vector3 HumanRig::RestOffset(HumanBone bone, float height) {
   return SPECS[BoneIndex(bone)].offset * (height / DEFAULT_HEIGHT);
 }

@@ -57,7 +57,6 @@ class HumanRig {
 
   static const char* Name(HumanBone bone);
   static HumanBone Parent(HumanBone bone);  // the hips are their own parent
-  static bool IsLeft(HumanBone bone);
   // Local position of the bone under its parent in the rest pose (the hips: under the
   // controller's object) for a figure of the given height.
   static Vector3 RestOffset(HumanBone bone, float height = DEFAULT_HEIGHT);

@@ -163,7 +163,9 @@ TEST_F(ControllerTest, ATriggerSetEveryFrameDoesNoHarm) {
     EXPECT_GT(idle.controller->NormalizedTime(), lastIdle);
     lastIdle = idle.controller->NormalizedTime();
     EXPECT_EQ(runner.controller->CurrentState(), "Run");
-    if (i > 20) EXPECT_FALSE(runner.controller->InTransition());
+    if (i > 20) {
+      EXPECT_FALSE(runner.controller->InTransition());
+    }
     EXPECT_GT(runner.controller->NormalizedTime(), lastRun);
     lastRun = runner.controller->NormalizedTime();
     EXPECT_FALSE(runner.controller->Trigger("Idle").pending);

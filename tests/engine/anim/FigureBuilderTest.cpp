@@ -186,12 +186,20 @@ TEST_F(FigureTest, ARagdollWithAVelocityChangeFallsAndSettlesOnTheGround) {
     EXPECT_GT(lowest, -0.05f);
     EXPECT_LT(widestGap, 0.15f);
     for (const auto& j : parts.joints)
-      if (j) EXPECT_LT(Vector3::Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()), 0.03f) << j->Object().Name();
+      if (j) {
+        EXPECT_LT(Vector3::Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()), 0.03f) << j->Object().Name();
+      }
     // Where the launch sent it.
     Vector3 travel = parts.Bone(HumanBone::Hips)->Position() - hipsStart;
-    if (c.launch.z > 1.0f) EXPECT_GT(travel.z, 1.0f);
-    if (c.launch.z < -1.0f) EXPECT_LT(travel.z, -0.5f);
-    if (c.launch.x > 1.0f) EXPECT_GT(travel.x, 0.3f);
+    if (c.launch.z > 1.0f) {
+      EXPECT_GT(travel.z, 1.0f);
+    }
+    if (c.launch.z < -1.0f) {
+      EXPECT_LT(travel.z, -0.5f);
+    }
+    if (c.launch.x > 1.0f) {
+      EXPECT_GT(travel.x, 0.3f);
+    }
     // Bent like a person: knees and elbows within their range.
     for (HumanBone b : {HumanBone::LeftLeg, HumanBone::RightLeg}) {
       float a = static_cast<HingeJoint*>(parts.joints[BoneIndex(b)].Get())->Angle();
