@@ -1,0 +1,77 @@
+// One frame of the real game scene in mid-play, headless: the offense running, a pass in the air,
+// the line-up awake. The physics share of that frame is reported beside it.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MemoryPreferences.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/EffectsSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/match/FlagsAndNames.h"
+#include "game/match/LevelManager.h"
+#include "game/offense/PlayerController.h"
+#include "game/scene/GameScene.h"
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<Engine> MidPlay() {
+  game::LevelManager::ResetStatics();
+  game::FlagsAndNames::ResetStatics();
+  EngineConfig c;
+  c.assetDir = GD_DEFAULT_ASSET_DIR;
+  c.seed = 11;
+  auto e = std::make_unique<Engine>(c);
+  auto prefs = std::make_unique<MemoryPreferences>();
+  prefs->Preload("Level", 6);
+  e->SetPreferences(std::move(prefs));
+  e->AddModule(std::make_unique<PhysicsWorld>(*e));
+  e->AddModule(std::make_unique<AnimationSystem>(*e));
+  EffectsSystem::Ensure(*e);
+  e->AddModule(std::make_unique<UiSystem>(*e));
+  game::RegisterGameScene(*e);
+  game::LevelManager::inGame = true;
+  e->Step();
+  return e;
+}
+
+void Tap(Engine& e, SceneObject& mate) {
+  Camera* cam = FindMainCamera(e);
+  Vector3 p = cam->WorldToScreenPoint(mate.Position() + Vector3(0, 1, 0));
+  e.GetInput().TapAt({p.x, p.y});
+}
+
+}  // namespace
+
+static void BM_GameFrameMidPlay(benchmark::State& state) {
+  std::unique_ptr<Engine> e = MidPlay();
+  auto* pc = e->FindFirst<game::PlayerController>();
+  // Start the play, then keep passes in the air between two receivers for the whole run.
+  Tap(*e, *e->FindObject("Teammate1"));
+  e->Step(30);
+  pc->curSpeed = 0.0f;  // stay in the middle of the field however long the benchmark runs
+  int next = 2;
+  double physicsBefore = e->Stats().Report()["physics"]["total_ms"].get<double>();
+  int64_t framesBefore = e->Stats().Frames();
+  for (auto _ : state) {
+    if (!pc->ballFlying && pc->ball) {
+      state.PauseTiming();
+      Tap(*e, *e->FindObject("Teammate" + std::to_string(next)));
+      next = next == 2 ? 3 : 2;
+      state.ResumeTiming();
+    }
+    e->Step();
+  }
+  nlohmann::json r = e->Stats().Report();
+  double frames = static_cast<double>(e->Stats().Frames() - framesBefore);
+  double physicsMs = (r["physics"]["total_ms"].get<double>() - physicsBefore) / frames;
+  state.counters["physics_us_per_frame"] = physicsMs * 1000.0;
+  state.counters["objects"] = e->ObjectCount();
+}
+BENCHMARK(BM_GameFrameMidPlay)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();
