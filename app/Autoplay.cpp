@@ -98,7 +98,7 @@ void AutoplayBot::PlayOffense(LevelManager& lm, PlayerController& pc) {
   }
   SceneObject* target = ChooseReceiver(pc);
   if (!target) return;
-  Vector3 p = cam->WorldToScreenPoint(target->Position() + Vector3(0, 1.0f, 0));
+  Vector3 p = cam->WorldToScreenPoint(target->Position());
   if (p.z <= 0.0f || p.x < 0 || p.y < 0 || p.x > engine_.GetInput().ScreenWidth() ||
       p.y > engine_.GetInput().ScreenHeight())
     return;

@@ -41,7 +41,7 @@ std::unique_ptr<Engine> MidPlay() {
 
 void Tap(Engine& e, SceneObject& mate) {
   Camera* cam = FindMainCamera(e);
-  Vector3 p = cam->WorldToScreenPoint(mate.Position() + Vector3(0, 1, 0));
+  Vector3 p = cam->WorldToScreenPoint(mate.Position());
   e.GetInput().TapAt({p.x, p.y});
 }
 

@@ -33,6 +33,9 @@ SceneObject* BuildFigure(Engine& e, SceneObject& owner, FigureRole role, const F
   // Defenders' bodies are what the ball and the teammates test against; a teammate's skeleton is
   // solid only once he collapses.
   options.layer = role == FigureRole::Teammate ? layers::TEAMMATE_BODY : layers::DEFENDER;
+  // Teammates (and goalkeepers, cloned at height 1) stand with their origin at hip height, so a
+  // held ball sits at the hands; field defenders stand on the ground.
+  if (role != FigureRole::Defender) options.modelPosition = Vector3::Zero();
   FigureParts parts = FigureBuilder::Build(owner, options);
   if (role == FigureRole::Teammate) {
     // The throw's release event reaches the scripts of the controller's own object.

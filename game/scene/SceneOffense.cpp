@@ -2,6 +2,7 @@
 // and the touchdown camera.
 
 #include "engine/anim/AnimationController.h"
+#include "engine/anim/HumanRig.h"
 #include "engine/core/Curve.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -35,6 +36,8 @@ namespace {
 // across the field and ahead of him.
 const Vector3 TEAMMATE_SPOTS[5] = {{0, 0, 0}, {-4.5f, 0, 4}, {4.5f, 0, 5.5f}, {-2.5f, 0, 10}, {3, 0, 13}};
 const int JERSEY_NUMBERS[5] = {12, 80, 11, 23, 88};
+// A teammate's origin is at hip height: the hand point (0.2 above, 0.65 ahead) is then at his hands.
+const float HIP = HumanRig::HipHeight();
 
 ParticleSettings ConfettiSettings() {
   ParticleSettings s;
@@ -85,14 +88,14 @@ void AddConfetti(Engine& e, SceneObject& camera) {
 
 SceneObject* BuildTeammate(Engine& e, SceneObject& players, int index) {
   SceneObject* t = e.CreateObject("Teammate" + std::to_string(index + 1), &players);
-  t->SetLocalPosition(TEAMMATE_SPOTS[index]);
+  t->SetLocalPosition(TEAMMATE_SPOTS[index] + Vector3(0, HIP, 0));
   t->SetLayer(layers::TEAMMATE);
   t->AddComponent<PlayerCollider>();
   // Its own capsule: a trigger while he runs, so a defender's body touching him is noticed.
   CapsuleCollider* own = t->AddComponent<CapsuleCollider>();
   own->SetRadius(0.45f);
   own->SetHeight(1.9f);
-  own->SetCenter({0, 0.95f, 0});
+  own->SetCenter({0, 0.95f - HIP, 0});
   own->SetTrigger(true);
 
   FigureLook look = FigureLook::Offense(JERSEY_NUMBERS[index]);
@@ -100,7 +103,7 @@ SceneObject* BuildTeammate(Engine& e, SceneObject& players, int index) {
 
   // The carrier highlight: a soft ring under his feet, its tint faded by the offense.
   SceneObject* sel = e.CreateObject("Selection", t);
-  sel->SetLocalPosition({0, 0.03f, 0});
+  sel->SetLocalPosition({0, 0.03f - HIP, 0});
   auto ringMat = Mat(Color(1, 1, 1, 1), Shading::Additive);
   ringMat->SetColor(Material::TINT_COLOR, Color(1, 1, 1, 0));
   sel->AddComponent<MeshRenderer>(Mesh::Cylinder(1.0f, 0.02f, 32), ringMat);
@@ -108,7 +111,7 @@ SceneObject* BuildTeammate(Engine& e, SceneObject& players, int index) {
   // A pick collider on layer 8, generous enough for a thumb on a phone.
   SceneObject* pick = e.CreateObject("Pick", t);
   pick->SetLayer(layers::PICK);
-  pick->SetLocalPosition({0, 1.0f, 0});
+  pick->SetLocalPosition({0, 1.0f - HIP, 0});
   CapsuleCollider* p = pick->AddComponent<CapsuleCollider>();
   p->SetRadius(1.4f);
   p->SetHeight(3.6f);
@@ -117,7 +120,7 @@ SceneObject* BuildTeammate(Engine& e, SceneObject& players, int index) {
   // Wakes the defenders he runs at.
   SceneObject* wake = e.CreateObject("Wake", t);
   wake->SetLayer(layers::WAKE);
-  wake->SetLocalPosition({0, 1.0f, 0});
+  wake->SetLocalPosition({0, 1.0f - HIP, 0});
   SphereCollider* w = wake->AddComponent<SphereCollider>();
   w->SetRadius(0.5f);
   w->SetTrigger(true);
@@ -136,7 +139,8 @@ SceneObject* BuildBall(Engine& e, SceneObject& players, const SkinRecord& skin, 
   // First child: the model that spins in flight.
   auto model = Mesh::Football(0.3f, 0.1f);
   auto leather = Mat(skin.color);
-  MeshRenderer* mr = AddMesh(e, ball, "Model", model, leather, {0, 0, 0});
+  // Drawn larger than life so that it reads from the high game camera on a phone.
+  MeshRenderer* mr = AddMesh(e, ball, "Model", model, leather, {0, 0, 0}, Vector3::One() * 1.8f);
   mr->castBlobShadow = true;
   AddMesh(e, &mr->Object(), "Laces", Mesh::Box({0.025f, 0.012f, 0.1f}), Mat(skin.accent), {0, 0.098f, 0});
   for (float z : {-0.1f, 0.1f})
@@ -149,8 +153,8 @@ SceneObject* BuildBall(Engine& e, SceneObject& players, const SkinRecord& skin, 
   MeshCollider* hull = ball->AddComponent<MeshCollider>();
   std::vector<Vector3> points;
   for (int i = 0; i <= 8; ++i) {
-    float z = -0.15f + 0.3f * i / 8.0f;
-    float r = 0.1f * std::sqrt(std::max(0.0f, 1.0f - (z / 0.15f) * (z / 0.15f)));
+    float z = -0.2f + 0.4f * i / 8.0f;
+    float r = 0.13f * std::sqrt(std::max(0.0f, 1.0f - (z / 0.2f) * (z / 0.2f)));
     for (int k = 0; k < 8; ++k) {
       float a = 2.0f * PI * k / 8.0f;
       points.push_back({r * std::cos(a), r * std::sin(a), z});

@@ -77,7 +77,7 @@ class GameFixture : public ::testing::Test {
 
   engine::Vector2 ScreenPointOf(engine::SceneObject& teammate) {
     engine::Camera* cam = engine::FindMainCamera(E());
-    engine::Vector3 p = cam->WorldToScreenPoint(teammate.Position() + engine::Vector3(0, 1.0f, 0));
+    engine::Vector3 p = cam->WorldToScreenPoint(teammate.Position());
     return {p.x, p.y};
   }
   // Press now; the release comes a frame later. The press is seen by the next step.
