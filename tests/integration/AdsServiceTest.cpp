@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalCase{"IgnoreTimeoutDoesNotOverrideAdShow", 130.0, true, false, false,
                                    "False True False False True"},
                       IntervalCase{"AdShowVetoes", 200.0, false, false, false, "True False False False True"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdsFixture, IgnoreTimeoutDoesNotOverrideTheFirstDelay) {
   StartFullyLoaded();
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Ads, RewardedRequest,
                          ::testing::Values(RewardedCase{"ReadyOnline", true, engine::Reachability::ReachableViaLocalAreaNetwork, true},
                                            RewardedCase{"ReadyOffline", true, engine::Reachability::NotReachable, false},
                                            RewardedCase{"NotReadyOnline", false, engine::Reachability::ReachableViaLocalAreaNetwork, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdsFixture, RewardCallbackRunsOnceOnTheMainThread) {
   StartFullyLoaded();
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "[ADS] -> Rewarded Ad Load Failed: -1009", "LoadRewardedAd", "LoadRewardedAd"},
                       RetryCase{"Banner", [](sdk::FakeAdMediation& a) { a.RaiseBannerLoadFailed(NO_FILL); },
                                 "[ADS] -> Banner Ad Load Failed: 204", "CreateBanner", "CreteBanner"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdsFixture, FailureToDisplayReloadsAtOnce) {
   StartFullyLoaded();
@@ -392,11 +392,14 @@ TEST_P(Notification, HasItsEffects) {
   At(400.0);
   c.raise(*fakes.ads);
   E().Step();
-  if (*c.line) EXPECT_EQ(CountLines(c.line), 1);
-  if (*c.report)
+  if (*c.line) {
+    EXPECT_EQ(CountLines(c.line), 1);
+  }
+  if (*c.report) {
     EXPECT_EQ(AdEvents, std::vector<std::string>{c.report});
-  else
+  } else {
     EXPECT_TRUE(AdEvents.empty());
+  }
   std::vector<std::string> expectedCalls;
   if (*c.reload) expectedCalls.push_back(c.reload);
   if (c.unmutes) expectedCalls.push_back("SetMuted");
@@ -425,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
         NotificationCase{"RewardedClicked", [](sdk::FakeAdMediation& a) { a.RaiseRewardedClicked(); }, "",
                          "watch rewarded Victory clicked 3", "", true},
         NotificationCase{"RewardReceived", [](sdk::FakeAdMediation& a) { a.RaiseRewardedReceivedReward(); }, "", "", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdsFixture, MutesBeforeShowingAFullScreenAdvert) {
   StartFullyLoaded();

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "my_event", {{"ab_group", S()}, {"n", 1}, {"f", 0.5f}}, true},
         PayloadCase{"CustomEventBuffered", [](IAnalyticsAdapter& a) { a.CustomEvent("my_event", std::nullopt, false); },
                     "my_event", {{"ab_group", S()}}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdapterFixture, ConnectionIsTheMonitorsStatusAtTheTime) {
   fakes.reachability->status = engine::Reachability::NotReachable;
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, ExceptionForwarding,
                                            ForwardCase{"Warning", engine::LogType::Warning, true, false},
                                            ForwardCase{"Info", engine::LogType::Info, true, false},
                                            ForwardCase{"ExceptionWithReportingOff", engine::LogType::Exception, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdapterFixture, AFailingHookIsReportedThroughTheLog) {
   Start();

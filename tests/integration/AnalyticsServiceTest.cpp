@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "[ANALYTICS] -> AbGroup - action: join, ab_group_name: B, analyticType: All"},
         LogCase{"CustomEvent", [](IAnalyticsService& s) { s.CustomEvent("my_event", sdk::EventParams{{"k", 1}}, true, AnalyticType::AppsFlyer); },
                 "[ANALYTICS] -> CustomEvent - action: my_event, analyticType: AppsFlyer"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 struct RouteCase {
   AnalyticType selector;
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(AnalyticsService, Routing,
                                            RouteCase{AnalyticType::AppMetrica, true, false},
                                            RouteCase{AnalyticType::AppsFlyer, false, true},
                                            RouteCase{AnalyticType::All, true, true}),
-                         [](const auto& info) { return std::string(Analytics::AnalyticTypeName(info.param.selector)); });
+                         [](const auto& tc) { return std::string(Analytics::AnalyticTypeName(tc.param.selector)); });
 
 TEST_F(AnalyticsFixture, AdaptersInRegistrationOrder) {
   StartRunning();
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         CollapseCase{"BannerGoesOutAtOnceAndLeavesThePendingReport",
                      {{0, "interstitial", "watched", 1, ALL}, {10, "banner", "watched", 3, ALL}},
                      {"interstitial/watched"}, {60}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AnalyticsFixture, BannerReportIsSentWithItsOwnValuesAtOnce) {
   StartRunning();

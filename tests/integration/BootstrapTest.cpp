@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Bootstrap, StartupOutcome,
                          ::testing::Values(OutcomeCase{"SettingsMissing", std::nullopt, false, false},
                                            OutcomeCase{"AutoRunOff", WithAutoRun(false), true, false},
                                            OutcomeCase{"Running", WithAutoRun(true), true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 class Bootstrap : public IntegrationFixture {};
 
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[ANALYTICS] -> LevelFinish - level_info: LevelNumber: 0, LevelName: , LevelCount: 0, LevelDiff: , "
                     "LevelLoop: 0, LevelRandom: False, LevelType: , game_mode: level0001, result: finish, time: -1, "
                     "progress: 100, continue: 1, analyticType: All"}),
-    [](const auto& info) { return std::string(info.param.handler); });
+    [](const auto& tc) { return std::string(tc.param.handler); });
 
 }  // namespace
 }  // namespace itest

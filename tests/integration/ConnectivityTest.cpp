@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{LAN, FakePinger::Mode::AnswerAtOnce, 5, true, 1, 0},
                         {OFFLINE, FakePinger::Mode::AnswerAtOnce, 7, false, 1, 1},
                         {LAN, FakePinger::Mode::AnswerAtOnce, 7, true, 2, 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 class Connectivity : public IntegrationFixture {
  protected:

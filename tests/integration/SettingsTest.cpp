@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A key of the wrong shape is not echoed: the log never shows keys or ids.
         MistypedCase{"appMetricaApiKey", nlohmann::json::array({"secret-key-text"}),
                      "IntegrationSettings.json: \"appMetricaApiKey\" should be a string; keeping the default (none)"}),
-    [](const auto& info) { return std::string(info.param.field); });
+    [](const auto& tc) { return std::string(tc.param.field); });
 
 TEST_F(SettingsRecord, RootThatIsNoObjectGivesDefaults) {
   IntegrationSettings s = Read(nlohmann::json::array({1, 2}));

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReceivedCase{"Restricted", "Restricted", true, "", TrackingAuthorizationStatus::Restricted},
                       ReceivedCase{"Denied", "Denied", true, "", TrackingAuthorizationStatus::Denied},
                       ReceivedCase{"Authorized", "Authorized", true, "", TrackingAuthorizationStatus::Authorized}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(TrackingBridge, AFailureDeliveredThroughTheEngineIsLoggedAsAnException) {
   engine::Engine eng;

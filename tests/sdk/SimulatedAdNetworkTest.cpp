@@ -67,7 +67,9 @@ TEST_P(LoadResult, ArrivesAfterTheDelay) {
     EXPECT_EQ(events[0].type, c.result);
     EXPECT_EQ(events[0].format, f);
     EXPECT_EQ(events[0].errorCode, c.code);
-    if (f != AdFormat::Banner) EXPECT_EQ(net->IsReady(f, "u"), c.result == Type::Loaded);
+    if (f != AdFormat::Banner) {
+      EXPECT_EQ(net->IsReady(f, "u"), c.result == Type::Loaded);
+    }
   }
 }
 
@@ -76,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Sdk, LoadResult,
                                            LoadCase{"NoFill", 0.0, 1.0, Type::LoadFailed, sdk::AdErrorCode::NO_FILL},
                                            LoadCase{"SlowNetwork", 1.0, 2.5, Type::Loaded, 0},
                                            LoadCase{"InstantNetwork", 1.0, 0.0, Type::Loaded, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(Network, HalfFillGivesAMixThatRepeatsWithTheSeed) {
   auto run = [this](uint64_t seed) {
@@ -159,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Type::Displayed, Type::RewardGranted, Type::Hidden}},
         ShowCase{"RewardedClickedAndWatched", AdFormat::Rewarded, 6.0, true,
                  {Type::Displayed, Type::Clicked, Type::RewardGranted, Type::Hidden}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(Network, ShowFailsWhenNotReadyOrWhileAnotherIsOnScreen) {
   Make({});

@@ -38,14 +38,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    Reachability::ReachableViaLocalAreaNetwork},
                       ClassifyCase{"OneOfSeveral", {{"eth0", false, false, true}, {"wlan0", true, false, true}},
                                    Reachability::ReachableViaLocalAreaNetwork}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(OsNetworkReachability, ListsEachInterfaceOnce) {
   auto list = engine::OsNetworkReachability::ListInterfaces();
   for (size_t i = 0; i < list.size(); ++i)
     for (size_t k = i + 1; k < list.size(); ++k) EXPECT_NE(list[i].name, list[k].name);
-  for (const auto& i : list)
-    if (i.name == "lo") EXPECT_TRUE(i.loopback);
+  for (const auto& i : list) {
+    if (i.name == "lo") {
+      EXPECT_TRUE(i.loopback);
+    }
+  }
 }
 
 struct LoopbackCase {
@@ -150,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FakeCase{"AnswerAtOnce", engine::FakePinger::Mode::AnswerAtOnce, engine::PingRequest::State::Answered},
                       FakeCase{"Never", engine::FakePinger::Mode::Never, engine::PingRequest::State::Pending},
                       FakeCase{"Manual", engine::FakePinger::Mode::Manual, engine::PingRequest::State::Pending}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(PingRequest, TheFirstOutcomeSticks) {
   engine::PingRequest r("127.0.0.1");
