@@ -107,9 +107,11 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
     ImageWidget* reached = AddImage(e, &cupCard->Object(), "Stage" + std::to_string(k + 1), CENTER, {x, -40},
                                     {150, 150}, Color::White(), art::RoundBadge(e, true, k == 3));
     // Its first child: the picture of a round still ahead.
+    // The first load of a new game shows round one reached and the others ahead.
     AddImage(e, &reached->Object(), "Ahead", CENTER, {0, 0}, {150, 150}, Color::White(),
              art::RoundBadge(e, false, k == 3))
-        ->SetEnabled(false);
+        ->SetEnabled(k > 0);
+    reached->SetEnabled(k == 0);
     AddLabel(e, &reached->Object(), "Name", stageNames[k], CENTER, {0, -115}, {220, 50}, 30, Color::White());
     *stages[k] = reached;
   }
