@@ -1,16 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "ExpectMath.h"
+
 #include "engine/core/Math.h"
 
 using namespace engine;
-
-namespace {
-void ExpectVec(Vector3 a, Vector3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
 
 TEST(Math, RoundsHalvesToEven) {
   struct Case {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ExpectMath.h"
+
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -7,11 +9,6 @@
 using namespace engine;
 
 namespace {
-void ExpectVec(Vector3 a, Vector3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 struct Marker : Component {
   int id = 0;
