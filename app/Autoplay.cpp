@@ -1,5 +1,6 @@
 #include "Autoplay.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/render/Camera.h"
@@ -80,7 +81,24 @@ void AutoplayBot::OnEndFrame() {
 
 void AutoplayBot::PlayOffense(LevelManager& lm, PlayerController& pc) {
   int64_t frame = engine_.GetTime().FrameCount();
-  if (pc.ballFlying || !pc.ball || pc.fieldGoal || pc.shotGoal) return;
+  if (!pc.ball || pc.shotGoal) return;
+  // Aiming: shoot when the swing passes the middle of the posts.
+  if (pc.fieldGoal) {
+    if (pc.animSpeedK > 0.75f && std::fabs(pc.shiftX) < 1.2f) {
+      Tap({engine_.GetInput().ScreenWidth() * 0.5f, engine_.GetInput().ScreenHeight() * 0.5f});
+      nextActionFrame_ = frame + 60;
+    }
+    return;
+  }
+  if (pc.ballFlying) return;
+  // A full bar within kicking range: ask for the shot with the ball icon.
+  if (pc.energy >= 1.0f && !pc.startAiming && pc.ballIcon && pc.Object().Position().z > 45.0f) {
+    Button* b = pc.ballIcon->Object().GetComponent<Button>();
+    if (b && b->Interactable() && rng_.Value() < 0.5f && PressButtonOn(&pc.ballIcon->Object())) {
+      nextActionFrame_ = frame + 30;
+      return;
+    }
+  }
   Camera* cam = FindMainCamera(engine_);
   if (!cam) return;
   // On the pre-play screen the first tap starts the play (and its first pass), after a look at

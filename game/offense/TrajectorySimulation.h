@@ -1,14 +1,28 @@
 #pragma once
 
-// The aim line of the field-goal shot, carried by each ball with a line renderer.
+// The aim line of the field-goal shot: where the ball would fly with the current aim, drawn by
+// the ball's line renderer and rebuilt on every frame tick while aiming.
 
 #include "engine/core/Script.h"
 
+namespace engine {
+class LineRenderer;
+}
+
 namespace game {
+
+class PlayerController;
 
 class TrajectorySimulation : public engine::Script {
  public:
-  bool isActive = false;  // the line is drawn and rebuilt every frame while aiming
+  engine::Handle<engine::LineRenderer> sightLine;
+  engine::Handle<PlayerController> playerFire;  // found each frame at the root of the ball's hierarchy
+  int segmentCount = 30;
+  float segmentScale = 1.5f;  // length of flight between two points, units
+  bool isActive = false;
+  float colorK = 0.0f;  // fade-in, grows to 1
+
+  void OnTick() override;
 };
 
 }  // namespace game

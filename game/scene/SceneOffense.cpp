@@ -12,6 +12,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Trail.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiRect.h"
 #include "game/defense/BallPhysics.h"
 #include "game/defense/BallTrigger.h"
 #include "game/defense/PlayerCollider.h"
@@ -127,14 +129,32 @@ SceneObject* BuildTeammate(Engine& e, SceneObject& players, int index) {
   return t;
 }
 
+// --- The praise word of a near miss: a world-space label, cloned by the ball beside itself. ---
+// Root scale: one world unit per hundred label units. The label's x scale is negative so that
+// the growth of (-1, 1, 1) per second that the ball gives it enlarges the word evenly; the word
+// is drawn readable from either side.
+Template PraiseText() {
+  return Template{"BallText", [](SceneObject& root) {
+                    Engine& e = root.GetEngine();
+                    root.SetLocalScale(Vector3::One() * 0.01f);
+                    TextLabel* t = kit::AddLabel(e, &root, "Text", "", {0.5f, 0.5f}, {0, 0}, {700, 160}, 120.0f,
+                                                 Color(1, 1, 1, 0));
+                    t->SetEffect(TextEffect::Outline, Color(0.05f, 0.1f, 0.3f, 0.9f), 6.0f);
+                    t->SetWrap(false);
+                    t->Rect().SetLocalScale({-1, 1, 1});
+                  }};
+}
+// --- end of the praise word ---
+
 SceneObject* BuildBall(Engine& e, SceneObject& players, const SkinRecord& skin, int index) {
   SceneObject* ball = e.CreateObject("Ball_" + skin.name, &players);
   ball->SetLayer(layers::BALL);
-  ball->AddComponent<BallPhysics>();
-  ball->AddComponent<TrajectorySimulation>();
+  ball->AddComponent<BallPhysics>()->ballText = PraiseText();
+  auto* aim = ball->AddComponent<TrajectorySimulation>();
   LineRenderer* line = ball->AddComponent<LineRenderer>();
   line->SetWidth(0.12f);
   line->SetEnabled(false);
+  aim->sightLine = line;
 
   // First child: the model that spins in flight.
   auto model = Mesh::Football(0.3f, 0.1f);
