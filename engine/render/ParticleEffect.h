@@ -43,7 +43,7 @@ struct ParticleSettings {
   EmitShape shape = EmitShape::Sphere;
   float shapeRadius = 0.1f;  // start positions within this distance of the object
   float coneAngle = 25.0f;   // degrees around the object's forward axis (Cone)
-  std::vector<Color> startColors{Color::White()};  // each particle picks one
+  std::vector<Color> startColors = std::vector<Color>(1, Color::White());  // each particle picks one
   Color colorOverLifeStart{1, 1, 1, 1};            // multiplies the start colour...
   Color colorOverLifeEnd{1, 1, 1, 0};              // ...fading to this at the end of life
   float sizeOverLifeEnd = 1.0f;                    // size multiplier at the end of life

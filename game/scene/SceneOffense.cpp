@@ -55,8 +55,10 @@ ParticleSettings ConfettiSettings() {
   s.shape = EmitShape::Cone;
   s.coneAngle = 50.0f;
   s.shapeRadius = 1.5f;
-  s.startColors = {Color::FromBytes(255, 70, 70), Color::FromBytes(255, 215, 40), Color::FromBytes(60, 170, 255),
-                   Color::FromBytes(80, 220, 120), Color::FromBytes(255, 255, 255)};
+  static const Color COLORS[] = {Color::FromBytes(255, 70, 70), Color::FromBytes(255, 215, 40),
+                                 Color::FromBytes(60, 170, 255), Color::FromBytes(80, 220, 120),
+                                 Color::FromBytes(255, 255, 255)};
+  s.startColors.assign(std::begin(COLORS), std::end(COLORS));
   s.colorOverLifeEnd = {1, 1, 1, 0.2f};
   s.spin = {-360.0f, 360.0f};
   s.look = ParticleLook::Flake;
@@ -73,7 +75,8 @@ ParticleSettings KickFlashSettings() {
   s.bursts = {{0.0f, 40}};
   s.shape = EmitShape::Sphere;
   s.shapeRadius = 0.1f;
-  s.startColors = {Color::FromBytes(255, 240, 160), Color::FromBytes(255, 190, 60)};
+  static const Color COLORS[] = {Color::FromBytes(255, 240, 160), Color::FromBytes(255, 190, 60)};
+  s.startColors.assign(std::begin(COLORS), std::end(COLORS));
   s.sizeOverLifeEnd = 0.2f;
   s.additive = true;
   return s;
