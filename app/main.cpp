@@ -24,6 +24,7 @@
 #include "game/match/GameServices.h"
 #include "game/scene/GameScene.h"
 #include "integration/bootstrap/IntegrationSubsystem.h"
+#include "sdk/AdOverlay.h"
 #include "sdk/DesktopSdks.h"
 
 namespace {
@@ -113,7 +114,11 @@ int main(int argc, char** argv) {
     sdk::DesktopSdkConfig sdkConfig;
     sdkConfig.ads.fillRate = opt.adFill;
     sdkConfig.ads.loadDelay = opt.adDelay;
+    sdkConfig.ads.seed = config.seed;
+    // Nobody closes an advert in a run without a player: it closes itself when its time is up.
+    sdkConfig.ads.autoClose = config.headless || opt.autoplay || offscreen;
     sdk::DesktopSdks sdks = sdk::MakeDesktopSdks(eng, sdkConfig);
+    if (drawing) sdk::AdOverlay::Install(eng, sdks.ads);
     eng.AddModule(std::make_unique<game::GameServices>(sdks.social, sdks.ratePopup));
     Qel::Client::Integration::Runtime::Subsystem::RegisterWithEngine(eng, sdks.Set());
     game::RegisterGameScene(eng);
