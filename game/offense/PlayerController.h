@@ -111,6 +111,8 @@ class PlayerController : public engine::Script {
   void TimeOut();
   void Restart();
 
+  // The direction of the shot from the ball to the aim point (shiftX, shiftY + 16, 110).
+  static Vector3 ShotDirection(Vector3 ballPos, float aimX, float aimY);
   // The hand point of a teammate: where a held ball rests.
   Vector3 HandPoint(const SceneObject& teammate) const;
 

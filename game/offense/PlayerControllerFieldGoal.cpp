@@ -25,6 +25,18 @@ namespace {
 constexpr float GOAL_Z = 110.0f;
 }
 
+Vector3 PlayerController::ShotDirection(Vector3 ballPos, float aimX, float aimY) {
+  // Towards the aim point; a close shot flattens and is stretched to the shot length.
+  Vector3 dir = Vector3(aimX, aimY + 16.0f, GOAL_Z) - ballPos;
+  float len = dir.Magnitude();
+  if (len > 1.0f && len < 40.0f) {
+    float k2 = Mathf::Clamp((40.0f - len) / 10.0f, 0.0f, 1.0f);
+    dir.y = dir.y / (1.0f + 0.5f * k2);
+    dir = dir.Normalized() * 40.0f;
+  }
+  return dir;
+}
+
 void PlayerController::StartAiming() {
   if (energy < 1.0f) return;
   startAiming = true;
@@ -125,14 +137,7 @@ void PlayerController::AimingPhase() {
   }
   ballShift = Vector3(2.0f * X, 0, 0);
 
-  // 10. The shot's direction: a close shot flattens and is stretched to the shot length.
-  fireDir = Vector3(shiftX, shiftY + 16.0f, GOAL_Z) - B->Position();
-  float len = fireDir.Magnitude();
-  if (len > 1.0f && len < 40.0f) {
-    float k2 = Mathf::Clamp((40.0f - len) / 10.0f, 0.0f, 1.0f);
-    fireDir.y = fireDir.y / (1.0f + 0.5f * k2);
-    fireDir = fireDir.Normalized() * 40.0f;
-  }
+  fireDir = ShotDirection(B->Position(), shiftX, shiftY);  // 10
   extraForce = Vector3(-(1.2f - 0.6f * k) * shiftX, 0, 0);  // 11
 
   if (auto* ts = B->GetComponent<TrajectorySimulation>(); ts && !ts->isActive) {  // 12
