@@ -2,18 +2,23 @@
 
 // A defender or goalkeeper of the computer team, on the root object of its figure: moves in one
 // of three patterns, turns to face where it goes, and decides the moment to leap at the ball.
-// The leap is not animated: the figure switches to a ragdoll flung at the ball, its body is cut
-// loose and this object (with the script) is destroyed.
+// The leap is not animated: the figure switches to a ragdoll flung at the ball, its body model is
+// cut loose and this object (with the script) is destroyed.
 //
 // Scene contract: an animation controller in the hierarchy (float "Offset", triggers "Idle" and
-// "Run"); the action sphere (the first sphere collider in the hierarchy, so it must come before
-// the body model in sibling order) with an EnemyTrigger; a body model child "Man" or "Enemy"
-// whose bones carry rigid bodies and colliders; a rigid body and solid colliders of its own.
+// "Run"); the action sphere, which must be the first sphere collider of the hierarchy (so it comes
+// before the body model in sibling order), with an EnemyTrigger; a body model child "Man" or
+// "Enemy" whose bones carry rigid bodies and colliders, and a BodyControll on the model; a rigid
+// body and solid colliders on this object itself.
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Script.h"
 #include "engine/physics/PhysicsMaterial.h"
+
+namespace engine {
+class RigidBody;
+}
 
 namespace game {
 
@@ -27,15 +32,16 @@ class AIController : public engine::Script {
   Type currentType = Type::Static;
   float runSpeed = 7.0f;
   float actionRadius = 20.0f;
-  bool nearPlayer = false;  // awake; set by the action sphere, cleared while the offense has no ball
+  bool nearPlayer = false;  // awake: set by the action sphere, cleared while the offense has no ball
   float leftLimit = -5.0f;
   float rightLimit = 5.0f;
   engine::PhysicsMaterial rag;  // put on every solid collider of the figure by RagdollState
   float runDir = 1.0f;
   engine::Handle<PlayerController> PC;
   Action act = Action::Idle;
-  engine::Vector3 velocity;  // displacement during the last frame (not per second)
+  engine::Vector3 velocity;  // displacement during the last frame, not per second
   engine::Vector3 prevPos;
+  // 50 before anything is measured, so "the ball moves away" cannot hold on the first measure.
   float distanceToBall = 50.0f;
   float prevDistanceToBall = 50.0f;
   engine::Vector3 ballPos;
@@ -47,16 +53,18 @@ class AIController : public engine::Script {
 
   // The only way `act` changes. A goalkeeper ignores Jump, a field defender GkJump.
   void ChangeAnimState(Action a);
-  // false: the animated figure, only the root's own colliders acting. true: the leap, final.
+  // false: the animated figure, only this object's own colliders acting. true: the leap, final:
+  // the body model is detached and this object destroyed.
   void RagdollState(bool state);
 
  private:
   engine::SceneObject* BodyModel() const;
-  // Moves, turns and measures the ball for a Static figure chasing `aimFrom` (the ball for a
-  // field defender, the carrier for a goalkeeper). False if there is nothing to chase.
-  bool ChaseStep(engine::Vector3 aimFrom, engine::Vector3 ball, float dt);
-  void LeapTest(engine::Vector3 ball, bool passInFlight);
-  void Launch(engine::RigidBody& body, engine::Vector3 ball, bool ballFlyingFree, engine::Vector3 ballVelocity);
+  // A Static figure's step towards `aimFrom` (the ball for a field defender, the carrier for a
+  // goalkeeper), its turn, and the new distance to the ball.
+  void ChaseStep(engine::Vector3 aimFrom, engine::Vector3 ball, float dt);
+  // The three leap conditions shared by Static and RunForward field defenders.
+  bool LeapConditions(engine::Vector3 ball) const;
+  void Launch(engine::RigidBody& body, const engine::SceneObject* ball);
 };
 
 }  // namespace game

@@ -1,10 +1,8 @@
 #pragma once
 
-// On each teammate: collapses him as a ragdoll when a defender's body touches the carrier or the
-// receiver.
-//
-// So far it marks the teammates for the offense (the highlight walks every PlayerCollider); the
-// collapse comes with the defense.
+// On each teammate: collapses him as a ragdoll when a defender's body (layer 12) touches the
+// carrier or the receiver of the pass in flight. A carrier holding the ball drops it and the play
+// is lost, unless the field-goal shot has already gone.
 
 #include "engine/core/Script.h"
 
@@ -13,6 +11,13 @@ namespace game {
 class PlayerCollider : public engine::Script {
  public:
   bool isRagdoll = false;
+
+  void OnStart() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+  // false: animated, only trigger volumes and his own solid colliders act. true: collapsed and
+  // detached from the offense, for the rest of the play.
+  void RagdollState(bool state);
 };
 
 }  // namespace game

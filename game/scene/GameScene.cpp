@@ -38,7 +38,9 @@ void SetUpLayers(Engine& e) {
   allow(TEAMMATE, DEFENDER);
   allow(TEAMMATE_BODY, DEFENDER);
   allow(TEAMMATE_BODY, TEAMMATE_BODY);
-  allow(DEFENDER, DEFENDER);
+  // Defenders pass through each other: their free-standing root bodies would otherwise shove and
+  // spin one another where a group's scatter overlaps them, and a ragdoll switched on mid-stride
+  // would start by pushing its own limbs apart.
   allow(DEFENDER, POSTS);
   // The offense wakes defenders.
   allow(WAKE, SENSE);
