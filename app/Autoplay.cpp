@@ -8,6 +8,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/UiRect.h"
 #include "game/defense/AIController.h"
+#include "game/defense/BallPhysics.h"
 #include "game/defense/PlayerCollider.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
@@ -48,7 +49,29 @@ bool AutoplayBot::PressButtonOn(SceneObject* obj) {
   return true;
 }
 
+// How the play of this load ended, once: into the run report's "plays".
+void AutoplayBot::NotePlayEnd() {
+  PlayerController* pc = engine_.FindFirst<PlayerController>();
+  if (!pc || !pc->levelStarted || LevelManager::gameState == 0 || notedLoad_ == engine_.LoadCount()) return;
+  notedLoad_ = engine_.LoadCount();
+  bool intercepted = false, missed = false, goal = false, tackled = false;
+  for (game::BallPhysics* b : engine_.FindAll<game::BallPhysics>()) {
+    intercepted |= b->isFree;
+    missed |= b->miss;
+    goal |= b->goal;
+  }
+  for (game::PlayerCollider* m : engine_.FindAll<game::PlayerCollider>()) tackled |= m->isRagdoll;
+  // What is left is the clock: the match decided at full time (its scores already reset).
+  const char* how = LevelManager::gameState == 1 ? (pc->startTD ? "touchdown" : goal ? "field_goal" : "full_time")
+                    : intercepted                ? "intercepted"
+                    : tackled                    ? "tackled"
+                    : missed                     ? "missed_shot"
+                                                 : "full_time";
+  engine_.Stats().AddEntry("plays", {{"level", LevelManager::Level}, {"result", how}});
+}
+
 void AutoplayBot::OnEndFrame() {
+  NotePlayEnd();
   int64_t frame = engine_.GetTime().FrameCount();
   if (frame < nextActionFrame_) return;
   LevelManager* lm = engine_.FindFirst<LevelManager>();

@@ -28,6 +28,7 @@ class AutoplayBot : public engine::EngineModule {
   int Taps() const { return taps_; }
 
  private:
+  void NotePlayEnd();
   bool PressButtonOn(engine::SceneObject* obj);
   void Tap(engine::Vector2 pixel);
   void PlayOffense(game::LevelManager& lm, game::PlayerController& pc);
@@ -38,6 +39,7 @@ class AutoplayBot : public engine::EngineModule {
   int64_t nextActionFrame_ = 0;
   int64_t prePlaySeenFrame_ = -1;
   int taps_ = 0;
+  int notedLoad_ = -1;  // the load whose play end is in the report
 };
 
 }  // namespace gridiron
