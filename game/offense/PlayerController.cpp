@@ -72,6 +72,12 @@ void PlayerController::OnTick() {
   TouchDownCameraPhase();  // 1
   FollowBallPhase();       // 2
   HandleTap();             // 3
+  // A carrier tackled in the wind-up drops the ball before it is thrown. Without this the play
+  // would wait for a release that never comes, and in a tied match (no time-out) for ever.
+  if (isShooting && !ball) {
+    isShooting = false;
+    Grieve();
+  }
   if (!levelStarted || !ball) return;  // 4
   time += Dt();                        // 5
   AdvancePhase();                      // 6
