@@ -3,6 +3,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/LineRenderer.h"
 #include "game/defense/BallTrigger.h"
+#include "game/defense/PlayerCollider.h"
+#include "engine/ui/PanelGroup.h"
 #include "game/offense/TrajectorySimulation.h"
 
 using namespace engine;
@@ -96,6 +98,29 @@ TEST_F(FieldGoal, TheShotTapWindsUpAndTheReleaseLaunchesTheBall) {
   EXPECT_TRUE(PC().followBall);
   EXPECT_TRUE(PC().MC->Object().IsRoot());
   EXPECT_FALSE(PC().ball->GetComponentInHierarchy<game::BallTrigger>(true)->Object().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+TEST_F(FieldGoal, ACarrierTackledInTheWindUpLosesThePlayEvenInATie) {
+  FullBar();
+  LevelManager::tied = true;  // no time-out can end this play
+  PC().StartAiming();
+  E().Step(45);
+  TapNothing();
+  E().Step();
+  ASSERT_TRUE(PC().isShooting);
+  // A defender's body reaches him before the release.
+  Teammate(1)->GetComponent<game::PlayerCollider>()->RagdollState(true);
+  EXPECT_FALSE(PC().ball);
+  E().Step();
+  EXPECT_EQ(LevelManager::gameState, 2);
+  EXPECT_FALSE(PC().isShooting);
+  EXPECT_TRUE(LM().lost->Object().ActiveSelf());
 }
 
 }  // namespace
