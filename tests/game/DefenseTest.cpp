@@ -69,12 +69,12 @@ class Defense : public GameFixture {
     StartInMatch();
     for (AIController* ai : E().FindAll<AIController>()) E().Destroy(&ai->Object());
     E().Step();
-    ball = PC().ball;
+    ballInPlay = PC().ball;
   }
 
   // The ball in play, also once the offense has lost it.
-  Handle<SceneObject> ball;
-  SceneObject& Ball() { return *ball; }
+  Handle<SceneObject> ballInPlay;
+  SceneObject& Ball() { return *ballInPlay; }
   BallPhysics& BallScript() { return *Ball().GetComponent<BallPhysics>(); }
 
   // A figure cloned far up the field, its start hooks run, then moved to `at`. Without `sense`
@@ -787,7 +787,9 @@ TEST_F(BallContact, AGoalBeforeTwoSecondsPreventsTheMissAndPassesNeverMiss) {
     }
     E().Step(120);
     EXPECT_FALSE(bp.miss) << c.shot;
-    if (!c.shot) EXPECT_EQ(bp.timer, 0.0f);
+    if (!c.shot) {
+      EXPECT_EQ(bp.timer, 0.0f);
+    }
   }
 }
 

@@ -170,7 +170,9 @@ TEST_F(Lineup, GroupsAreFortyApartAtTheTopDifficultyAndTwentyOneToFortyAtTheBott
       for (SceneObject* g : m.groups) E().Destroy(g);
       for (SceneObject* k : m.keepers) E().Destroy(k);
     }
-    if (c.minGap < c.maxGap) EXPECT_GT(gaps.size(), 5u) << "the gap varies";
+    if (c.minGap < c.maxGap) {
+      EXPECT_GT(gaps.size(), 5u) << "the gap varies";
+    }
     TearDown();
     SetUp();
   }
