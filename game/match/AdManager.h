@@ -1,24 +1,31 @@
 #pragma once
 
 // The game's ad and rating hooks: the rewarded revive "Take the ball", the interstitial after a
-// score, the rate popup and the privacy page.
-//
-// Only what the result screens ask of it is built so far: no advert is ever reported ready, so
-// the possession-lost panel plays the opponent's drive at once and the scored panel shows no
-// interstitial.
+// score, the rate control and the privacy page. It wraps the publisher's ads service; without
+// the layer (its settings missing or turned off) no advert is ever ready.
 
 #include <string>
 
 #include "engine/core/Script.h"
 
+class LevelInfo;
+
 namespace game {
 
 class AdManager : public engine::Script {
  public:
-  bool IsRewardedReady() const { return false; }
-  bool IsInterReady() const { return false; }
-  void ShowInter(const std::string& place, int levelNumber) {}
-  void ShowRateTime() {}
+  engine::Handle<engine::SceneObject> RateBtn;  // the rate control, hidden for good once rated
+  std::string privacyPolicyUrl;                 // scene setting; the terms open it too
+
+  void OnCreate() override;
+  void UpdateRateBtn();
+  bool IsInterReady();
+  void ShowInter(const std::string& place, const LevelInfo& li);
+  bool IsRewardedReady();
+  void ShowRewarded(const std::string& place, const LevelInfo& li);
+  void ReviveCallback();
+  void TOS();
+  void PrivacyPolicy();
 };
 
 }  // namespace game

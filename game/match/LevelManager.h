@@ -159,6 +159,11 @@ class LevelManager : public engine::Script {
   // Fades a panel in or out at `rate` alpha per second of scaled time.
   engine::TimedSequence FadeTo(Handle<engine::PanelGroup> group, float rate, bool in);
 
+  // Ads and rating.
+  void ShowRewarded();
+  void ShowRate();
+  void ShowRateTime();
+
   // Analytics.
   void ReportLevelStart();
   int OverallLevel() const;

@@ -12,6 +12,7 @@
 #include "game/match/GameServices.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
+#include "integration/analytics/LevelInfo.h"
 
 namespace game {
 
@@ -58,10 +59,13 @@ TimedSequence LevelManager::WinAppear() {
   co_await FadeTo(win, 1.0f, true);
   adDelay = true;
   AdManager* am = AM.Get();
-  if (am && am->IsInterReady())
-    am->ShowInter("Victory", OverallLevel());
-  else if (am)
-    am->ShowRateTime();
+  if (am && am->IsInterReady()) {
+    ::LevelInfo li;
+    li.LevelNumber = OverallLevel();
+    am->ShowInter("Victory", li);
+  } else {
+    ShowRateTime();
+  }
   co_await WaitFrame{};
 }
 

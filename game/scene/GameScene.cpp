@@ -65,7 +65,8 @@ GameSceneParts BuildGameScene(Engine& e) {
   DataController* dc = dataObj->AddComponent<DataController>();
   e.CreateObject("GUIController")->AddComponent<GUIController>();
   e.CreateObject("FlagsAndNames")->AddComponent<FlagsAndNames>();
-  e.CreateObject("AdManager")->AddComponent<AdManager>();
+  // Opened in the browser by the settings panel's terms and privacy controls.
+  e.CreateObject("AdManager")->AddComponent<AdManager>()->privacyPolicyUrl = "https://gridiron-dash.example/privacy";
 
   SceneObject* players = e.CreateObject("Players");
   PlayerController* pc = players->AddComponent<PlayerController>();

@@ -9,6 +9,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiRoot.h"
 #include "game/frontend/Skins.h"
+#include "game/match/AdManager.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
 #include "game/scene/GameScene.h"
@@ -188,7 +189,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   lm.posessionLose = lostTitle;
   lm.loseText = AddLabel(e, lc, "Drive", "", TOP, {0, -250}, {860, 110}, 56, Color::White());
   lm.smileLose = AddImage(e, lc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, false, 0));
-  lm.loseBtnAd = &AddButton(e, lc, "TakeBall", "TAKE THE BALL", BOTTOM, {0, 300}, {620, 150}, BLUE, nullptr)->Object();
+  lm.loseBtnAd = &AddButton(e, lc, "TakeBall", "TAKE THE BALL", BOTTOM, {0, 300}, {620, 150}, BLUE, [lmH] {
+    if (LevelManager* l = lmH.Get()) l->ShowRewarded();
+  })->Object();
   lm.loseBtnAd->SetActive(false);
   lm.loseDeclineAd = &AddButton(e, lc, "Decline", "NO THANKS", BOTTOM, {0, 130}, {420, 110}, GREY, [lmH] {
     if (LevelManager* l = lmH.Get()) l->SetLoseText();
@@ -223,6 +226,17 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   // --- settings ------------------------------------------------------------------------------
   PanelGroup* settings = AddPanel(e, canvas, "Settings", 0.0f, false);
   SceneObject* sc = Card(e, &settings->Object(), "SETTINGS", Color::White());
+  Handle<AdManager> amH(e.FindFirst<AdManager>());
+  Button* rate = AddButton(e, sc, "Rate", "RATE US", CENTER, {0, 170}, {560, 140}, GOLD, [lmH] {
+    if (LevelManager* l = lmH.Get()) l->ShowRate();
+  });
+  AddButton(e, sc, "Terms", "TERMS", CENTER, {-150, -10}, {260, 110}, GREY, [amH] {
+    if (AdManager* a = amH.Get()) a->TOS();
+  }, 44);
+  AddButton(e, sc, "Privacy", "PRIVACY", CENTER, {150, -10}, {260, 110}, GREY, [amH] {
+    if (AdManager* a = amH.Get()) a->PrivacyPolicy();
+  }, 44);
+  if (AdManager* a = amH.Get()) a->RateBtn = &rate->Object();
   AddButton(e, sc, "Close", "CLOSE", BOTTOM, {0, 130}, {460, 140}, GREEN, [lmH] {
     if (LevelManager* l = lmH.Get()) l->CloseSettings();
   });
