@@ -35,9 +35,14 @@ void PlayerController::PassFlightPhase() {
   pos.y = C->Position().y;
   B->SetPosition(pos);
 
-  // 4-6. Chase the hand point at 30 units per second of scaled time.
+  // 4-6. Chase the hand point at 30 units per second of scaled time. A step that reaches the
+  // hand point snaps onto it. Testing only that the step ends farther away than it began
+  // (2x the distance) lets the ball orbit the hand point for ever: the height is reset to the
+  // passer's every frame, so with hands 0.2 above the origins each step of 0.5 passes the hand
+  // point and lands 0.15 beyond it, outside the 0.1 of the catch, in a stable 2-cycle.
   Vector3 step = (q - pos).Normalized() * Dt() * 30.0f;
-  if (Vector3::Distance(pos + step, q) > Vector3::Distance(pos, q)) {
+  float remaining = Vector3::Distance(pos, q);
+  if (Vector3::Distance(pos + step, q) > remaining || step.Magnitude() >= remaining) {
     B->SetPosition(q);
   } else {
     pos += step;

@@ -240,3 +240,24 @@ TEST_F(Offense, DisableBarEndsARunningFadeIn) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+TEST_F(Offense, ALastStepThatPassesTheHandPointSnapsOntoItSoThePassIsCaught) {
+  // Receiver and passer on the same height: the hand point is 0.2 above the passer's origin, where
+  // each step starts. Over 5.11 units the last steps fall into an orbit 0.15 from the hand point
+  // that a test of "ends farther than it began" never breaks.
+  StartInMatch();
+  TapOn(*Teammate(1));
+  E().Step();
+  PC().curSpeed = 0;
+  SceneObject* h = Teammate(2);
+  h->SetPosition(Teammate(1)->Position() + Vector3(0, 0, 5.11f));
+  TapOn(*h);
+  ASSERT_TRUE(E().RunUntil([&] { return !PC().ballFlying; }, 120));
+  EXPECT_EQ(PC().curHolder.Get(), h);
+}
+
+}  // namespace
+}  // namespace gametest
