@@ -122,6 +122,8 @@ class LevelManager : public engine::Script {
   void ReportLevelFinish(const std::string& result);
   // Every finished match goes into the run's report.
   void RecordMatch(const char* result);
+  // Report, record and show the match-won or match-lost panel.
+  void FinishMatch(const char* result, Handle<engine::PanelGroup> panel);
   void VictoryScreen();
   void DefeatScreen();
 

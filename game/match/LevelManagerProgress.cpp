@@ -100,12 +100,17 @@ void LevelManager::RecordMatch(const char* result) {
                                            {"result", result}});
 }
 
-void LevelManager::VictoryScreen() {
-  RecordMatch("win");
-  ReportLevelFinish("win");
-  Deref(victory.Get()).Object().SetActive(true);
+void LevelManager::FinishMatch(const char* result, Handle<PanelGroup> panel) {
+  RecordMatch(result);
+  ReportLevelFinish(result);
+  // The match panel replaces a play's result panel that may be on screen.
+  Deref(panel.Get()).Object().SetActive(true);
   if (win && win->Object().ActiveSelf()) win->Object().SetActive(false);
   if (lost && lost->Object().ActiveSelf()) lost->Object().SetActive(false);
+}
+
+void LevelManager::VictoryScreen() {
+  FinishMatch("win", victory);
   round = (Level - 1) % 4;
   if (round == 3) {
     int c = CupIndex(Level);
@@ -139,11 +144,7 @@ void LevelManager::VictoryScreen() {
 }
 
 void LevelManager::DefeatScreen() {
-  RecordMatch("lose");
-  ReportLevelFinish("lose");
-  Deref(failure.Get()).Object().SetActive(true);
-  if (win && win->Object().ActiveSelf()) win->Object().SetActive(false);
-  if (lost && lost->Object().ActiveSelf()) lost->Object().SetActive(false);
+  FinishMatch("lose", failure);
   winStreak = 0;
   GetEngine().Prefs().SetInt("Wins", 0);
   if (!smileyLose.empty())
