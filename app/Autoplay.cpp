@@ -114,10 +114,18 @@ void AutoplayBot::PlayOffense(LevelManager& lm, PlayerController& pc) {
     return;
   }
   if (pc.ballFlying) return;
-  // A full bar within kicking range: ask for the shot with the ball icon.
-  if (pc.energy >= 1.0f && !pc.startAiming && pc.ballIcon && pc.Object().Position().z > 45.0f) {
+  // A full bar within kicking range: once a play, decide between the sure point of a field goal
+  // and running on for the touchdown's two, more readily when the way ahead is crowded.
+  if (pc.energy >= 1.0f && !pc.startAiming && pc.ballIcon && pc.Object().Position().z > 50.0f) {
+    if (shotDecisionLoad_ != engine_.LoadCount()) {
+      shotDecisionLoad_ = engine_.LoadCount();
+      int ahead = 0;
+      for (game::AIController* d : engine_.FindAll<game::AIController>())
+        if (d->Object().Position().z > pc.Object().Position().z) ++ahead;
+      wantsShot_ = rng_.Value() < 0.2f + 0.15f * static_cast<float>(ahead);
+    }
     Button* b = pc.ballIcon->Object().GetComponent<Button>();
-    if (b && b->Interactable() && rng_.Value() < 0.5f && PressButtonOn(&pc.ballIcon->Object())) {
+    if (wantsShot_ && b && b->Interactable() && PressButtonOn(&pc.ballIcon->Object())) {
       nextActionFrame_ = frame + 30;
       return;
     }

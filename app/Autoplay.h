@@ -38,6 +38,8 @@ class AutoplayBot : public engine::EngineModule {
   engine::Random rng_;
   int64_t nextActionFrame_ = 0;
   int64_t prePlaySeenFrame_ = -1;
+  int shotDecisionLoad_ = -1;  // the load in which the shot was last decided
+  bool wantsShot_ = false;
   int taps_ = 0;
   int notedLoad_ = -1;  // the load whose play end is in the report
 };

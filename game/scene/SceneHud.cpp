@@ -67,8 +67,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   pc.top = top;
 
   // --- energy bar, the shot's ball icon ---------------------------------------------------------
+  // The bar takes the pointer: its ball icon is a button (taps still reach the field, since the
+  // offense reads the raw pointer).
   PanelGroup* bar = AddPanel(e, canvas, "Bar", 0.0f, true);
-  bar->SetBlocksInput(false);
   SceneObject* barObj = &bar->Object();
   AddImage(e, barObj, "Back", BOTTOM, {-60, 150}, {760, 70}, Color(0.05f, 0.08f, 0.16f, 0.8f), plate);
   ImageWidget* filler = AddImage(e, barObj, "Fill", BOTTOM, {-60, 150}, {740, 52}, GOLD, plate);
