@@ -3,8 +3,8 @@
 // and the store must then open cleanly and hold exactly the last reported generation, or the
 // one after it (committed, killed before it could report), never a mix of two.
 //
-// PREFS_CRASH_TRIALS sets the number of kills (default 1000), PREFS_CRASH_SEED the seed of the
-// kill moments.
+// `--trials N` on the test program's command line (or PREFS_CRASH_TRIALS) sets the number of
+// kills (default 1000), PREFS_CRASH_SEED the seed of the kill moments.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -40,6 +42,25 @@ long EnvNumber(const char* name, long fallback) {
   char* end = nullptr;
   const long n = std::strtol(v, &end, 10);
   return (end && *end == '\0' && n > 0) ? n : fallback;
+}
+
+// `--trials N` or `--trials=N` among the test program's arguments, which the test framework
+// leaves alone; else the environment; else the default.
+long TrialCount() {
+  const std::vector<std::string> args = ::testing::internal::GetArgvs();
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string value;
+    if (args[i] == "--trials" && i + 1 < args.size())
+      value = args[i + 1];
+    else if (args[i].rfind("--trials=", 0) == 0)
+      value = args[i].substr(9);
+    else
+      continue;
+    char* end = nullptr;
+    const long n = std::strtol(value.c_str(), &end, 10);
+    if (end && *end == '\0' && n > 0) return n;
+  }
+  return EnvNumber("PREFS_CRASH_TRIALS", 1000);
 }
 
 // Reads one 4-byte report; false at end of file.
@@ -112,7 +133,7 @@ int StoredGeneration(const std::string& dir, engine::Log& log) {
 }
 
 TEST(PreferencesCrash, AKilledWriterLeavesTheLastOrThePreviousFlushedSet) {
-  const long trials = EnvNumber("PREFS_CRASH_TRIALS", 1000);
+  const long trials = TrialCount();
   const auto seed = static_cast<unsigned>(EnvNumber("PREFS_CRASH_SEED", 20240607));
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> confirmationsBeforeKill(0, 4);
