@@ -1,0 +1,25 @@
+# Runs two headless autoplay runs with one seed and compares their matches and plays.
+set(MATCHES 2)
+foreach(run a b)
+  file(REMOVE_RECURSE ${WORK}/${run})
+  file(MAKE_DIRECTORY ${WORK}/${run})
+  execute_process(
+    COMMAND ${GRIDIRON} --headless --autoplay --matches ${MATCHES} --seed 9 --data-dir ${WORK}/${run}/data
+            --report ${WORK}/${run}/report.json
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET TIMEOUT 600)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "run ${run}: gridiron exited with ${status}")
+  endif()
+  file(READ ${WORK}/${run}/report.json report)
+  string(JSON count LENGTH "${report}" matches)
+  if(NOT count EQUAL MATCHES)
+    message(FATAL_ERROR "run ${run}: ${count} matches in the report, expected ${MATCHES}")
+  endif()
+  string(JSON matches_${run} GET "${report}" matches)
+  string(JSON plays_${run} GET "${report}" plays)
+  string(JSON frames_${run} GET "${report}" frames)
+endforeach()
+if(NOT matches_a STREQUAL matches_b OR NOT plays_a STREQUAL plays_b OR NOT frames_a EQUAL frames_b)
+  message(FATAL_ERROR "the same seed played differently:\n${matches_a}\n${matches_b}")
+endif()
+message(STATUS "${MATCHES} matches in ${frames_a} frames, the same in both runs: ${matches_a}")
