@@ -107,12 +107,16 @@ void AutoplayBot::PlayOffense(LevelManager& lm, PlayerController& pc) {
   if (!pc.ball || pc.shotGoal) return;
   // Aiming: shoot when the swing passes the middle of the posts.
   if (pc.fieldGoal) {
-    if (pc.animSpeedK > 0.75f && std::fabs(pc.shiftX) < 1.2f) {
+    if (aimStartFrame_ < 0) aimStartFrame_ = frame;
+    // Off the centre line the swing may never cross the posts: then shoot after a while anyway.
+    bool lined = std::fabs(pc.shiftX) < 1.2f || frame - aimStartFrame_ > 300;
+    if (pc.animSpeedK > 0.75f && lined) {
       Tap({engine_.GetInput().ScreenWidth() * 0.5f, engine_.GetInput().ScreenHeight() * 0.5f});
       nextActionFrame_ = frame + 60;
     }
     return;
   }
+  aimStartFrame_ = -1;
   if (pc.ballFlying) return;
   // A full bar within kicking range: once a play, decide between the sure point of a field goal
   // and running on for the touchdown's two, more readily when the way ahead is crowded.

@@ -40,6 +40,7 @@ class AutoplayBot : public engine::EngineModule {
   int64_t prePlaySeenFrame_ = -1;
   int shotDecisionLoad_ = -1;  // the load in which the shot was last decided
   bool wantsShot_ = false;
+  int64_t aimStartFrame_ = -1;  // when the current aim began
   int taps_ = 0;
   int notedLoad_ = -1;  // the load whose play end is in the report
 };
