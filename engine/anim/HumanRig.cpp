@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-struct BoneSpec {
+struct BoneLayout {
   const char* name;
   HumanBone parent;
   Vector3 offset;  // under the parent, for a figure of DEFAULT_HEIGHT
@@ -16,7 +16,7 @@ struct BoneSpec {
 
 // Hips at the origin of the controller's object (0.95 above the soles), shoulders 0.2 off the
 // centre line so that hanging arms clear the torso's colliders.
-constexpr BoneSpec SPECS[HumanRig::BONE_COUNT] = {
+constexpr BoneLayout BONES[HumanRig::BONE_COUNT] = {
     {"mixamorig:Hips", HumanBone::Hips, {0.0f, 0.0f, 0.0f}, {0.0f, 0.10f, 0.0f}},
     {"mixamorig:Spine", HumanBone::Hips, {0.0f, 0.10f, 0.0f}, {0.0f, 0.24f, 0.0f}},
     {"mixamorig:Spine2", HumanBone::Spine, {0.0f, 0.24f, 0.0f}, {0.0f, 0.27f, 0.0f}},
@@ -61,7 +61,7 @@ AnimationTransitionDef AnyTo(std::string trigger, std::string to, float fade) {
 AnimationGraph Locomotion(std::string name, const char* idleClip) {
   AnimationGraph g;
   g.name = std::move(name);
-  g.rootBone = SPECS[BoneIndex(HumanBone::Hips)].name;
+  g.rootBone = BONES[BoneIndex(HumanBone::Hips)].name;
   g.triggers = {"Idle", "Run"};
   g.floats = {{"Offset", 0.0f}};
   AnimationLayerDef base;
@@ -74,16 +74,16 @@ AnimationGraph Locomotion(std::string name, const char* idleClip) {
 
 }  // namespace
 
-const char* HumanRig::Name(HumanBone bone) { return SPECS[BoneIndex(bone)].name; }
+const char* HumanRig::Name(HumanBone bone) { return BONES[BoneIndex(bone)].name; }
 
-HumanBone HumanRig::Parent(HumanBone bone) { return SPECS[BoneIndex(bone)].parent; }
+HumanBone HumanRig::Parent(HumanBone bone) { return BONES[BoneIndex(bone)].parent; }
 
 Vector3 HumanRig::RestOffset(HumanBone bone, float height) {
-  return SPECS[BoneIndex(bone)].offset * (height / DEFAULT_HEIGHT);
+  return BONES[BoneIndex(bone)].offset * (height / DEFAULT_HEIGHT);
 }
 
 Vector3 HumanRig::TipOffset(HumanBone bone, float height) {
-  return SPECS[BoneIndex(bone)].tip * (height / DEFAULT_HEIGHT);
+  return BONES[BoneIndex(bone)].tip * (height / DEFAULT_HEIGHT);
 }
 
 float HumanRig::HipHeight(float height) { return HIP_HEIGHT * (height / DEFAULT_HEIGHT); }
@@ -91,7 +91,7 @@ float HumanRig::HipHeight(float height) { return HIP_HEIGHT * (height / DEFAULT_
 std::array<SceneObject*, HumanRig::BONE_COUNT> HumanRig::BuildSkeleton(SceneObject& root, float height) {
   std::array<SceneObject*, BONE_COUNT> bones{};
   Engine& engine = root.GetEngine();
-  // SPECS lists every parent before its children.
+  // BONES lists every parent before its children.
   for (int i = 0; i < BONE_COUNT; ++i) {
     auto b = static_cast<HumanBone>(i);
     SceneObject* parent = b == HumanBone::Hips ? &root : bones[BoneIndex(Parent(b))];

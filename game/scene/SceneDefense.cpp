@@ -48,7 +48,7 @@ PhysicsMaterial Rag() {
 // Height of a goalkeeper's root above the ground: the line-up places him at y = 1.
 constexpr float KEEPER_ROOT_HEIGHT = 1.0f;
 
-struct DefenderSpec {
+struct DefenderPlacement {
   Type type;
   Vector3 local;  // inside its group, before the scatter
   float leftLimit = -8.0f;
@@ -87,7 +87,7 @@ AIController* FillRoot(Engine& e, SceneObject& d, bool keeper, float feet, Vecto
   return ai;
 }
 
-void FillDefender(Engine& e, SceneObject& d, const DefenderSpec& s, int number) {
+void FillDefender(Engine& e, SceneObject& d, const DefenderPlacement& s, int number) {
   AIController* ai = FillRoot(e, d, false, 0.0f, {0.8f, 1.85f, 0.55f});
   ai->currentType = s.type;
   ai->leftLimit = s.leftLimit;
@@ -113,12 +113,12 @@ void FillKeeper(Engine& e, SceneObject& root, const KeeperSpec& s) {
   parts.model->AddComponent<BodyControll>();
 }
 
-Template Group(const std::string& name, std::vector<DefenderSpec> specs) {
-  return Template{name, [specs](SceneObject& root) {
+Template Group(const std::string& name, std::vector<DefenderPlacement> placements) {
+  return Template{name, [placements](SceneObject& root) {
                     Engine& e = root.GetEngine();
                     root.AddComponent<Holder>();
                     int number = 50;
-                    for (const DefenderSpec& s : specs) {
+                    for (const DefenderPlacement& s : placements) {
                       SceneObject* d = e.CreateObject("Defender", &root);
                       d->SetLocalPosition(s.local);
                       d->SetLocalRotation(Quaternion::Euler(0, 180, 0));  // facing the offense

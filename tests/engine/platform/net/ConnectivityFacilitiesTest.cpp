@@ -71,8 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Net, LoopbackAddress,
 TEST(IcmpPinger, RefusesOtherHostsAtOnceLoggingOnce) {
   engine::Log log;
   log.SetCapture(true);
+  // Refused before any socket is opened: nothing is sent to either (documentation ranges).
   engine::IcmpPinger pinger(log);
-  auto a = pinger.Send("8.8.8.8");
+  auto a = pinger.Send("198.51.100.7");
   auto b = pinger.Send("192.0.2.1");
   EXPECT_TRUE(a->HasFailed());
   EXPECT_TRUE(b->HasFailed());
