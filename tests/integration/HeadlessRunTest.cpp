@@ -13,28 +13,14 @@
 #include "integration/bootstrap/IntegrationSubsystem.h"
 #include "sdk/DesktopSdks.h"
 #include "sdk/DeviceId.h"
+#include "TempDir.h"
 
 namespace {
 
 namespace Subsystem = Qel::Client::Integration::Runtime::Subsystem;
 using Json = nlohmann::json;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gd-integration-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testutil::TempDir;
 
 std::vector<Json> ReadLines(const std::filesystem::path& file) {
   std::vector<Json> out;

@@ -10,27 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempDir.h"
+
 namespace sdktest {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gd-sdk-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::string Str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using testutil::TempDir;
 
 inline std::vector<nlohmann::ordered_json> ReadJsonLines(const std::filesystem::path& file) {
   std::vector<nlohmann::ordered_json> out;

@@ -1,6 +1,7 @@
 #pragma once
 
-// A fresh directory under the system temp directory, removed with everything in it.
+// A fresh directory under the system temp directory, removed with everything in it. Shared by
+// the test programs (tests/support is on every test target's include path).
 
 #include <stdlib.h>
 
@@ -14,7 +15,7 @@ namespace testutil {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gd-services-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "gd-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
