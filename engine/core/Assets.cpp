@@ -195,6 +195,11 @@ const nlohmann::json* Assets::Json(std::string_view path) {
   return impl_->Lookup(impl_->jsons, path, [this](std::string_view p) { return impl_->LoadJson(p); });
 }
 
+const Sprite* Assets::AddedSprite(std::string_view path) const {
+  auto it = impl_->sprites.find(path);
+  return it != impl_->sprites.end() && it->second.inMemory ? it->second.obj.get() : nullptr;
+}
+
 void Assets::AddText(std::string_view path, std::string text) {
   impl_->Add(impl_->texts, path, TextAsset{std::string(path), std::move(text)});
 }

@@ -57,6 +57,10 @@ class Assets {
   // Hidden files (a name starting with ".") are not assets.
   std::vector<const Sprite*> SpritesUnder(std::string_view folder);
 
+  // A sprite added in memory at path, or nullptr: no file is read and nothing is logged. For code
+  // that draws its own sprites once and reuses them across scene loads.
+  const Sprite* AddedSprite(std::string_view path) const;
+
   void AddText(std::string_view path, std::string text);
   void AddSprite(std::string_view path, int width, int height, std::vector<uint8_t> rgba);
   void AddJson(std::string_view path, const nlohmann::json& value);

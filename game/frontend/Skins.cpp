@@ -29,7 +29,7 @@ std::vector<uint8_t> DrawIcon(Color leather, Color accent) {
   std::vector<uint8_t> px(ICON_SIZE * ICON_SIZE * 4, 0);
   const float cx = ICON_SIZE * 0.5f, cy = ICON_SIZE * 0.5f;
   const float a = ICON_SIZE * 0.44f, b = ICON_SIZE * 0.28f;  // half axes of the ball's outline
-  const float c = std::cos(-0.6f), s = std::sin(-0.6f);        // tilted like a ball in flight
+  const float c = std::cos(-0.6f), s = std::sin(-0.6f);      // tilted like a ball in flight
   for (int y = 0; y < ICON_SIZE; ++y)
     for (int x = 0; x < ICON_SIZE; ++x) {
       float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
@@ -76,9 +76,11 @@ std::vector<SkinRecord> Skins::Catalog(Engine& e) {
   }
   if (out.empty()) out.push_back({"Classic", 0, Color::FromBytes(139, 69, 32), Color::White(), nullptr});
   for (SkinRecord& r : out) {
+    // Drawn once per engine: the catalog is read on every scene load.
     std::string path = "Generated/SkinIcons/" + r.name;
-    e.GetAssets().AddSprite(path, ICON_SIZE, ICON_SIZE, DrawIcon(r.color, r.accent));
-    r.icon = e.GetAssets().GetSprite(path);
+    if (!e.GetAssets().AddedSprite(path))
+      e.GetAssets().AddSprite(path, ICON_SIZE, ICON_SIZE, DrawIcon(r.color, r.accent));
+    r.icon = e.GetAssets().AddedSprite(path);
   }
   return out;
 }

@@ -37,11 +37,20 @@ struct Canvas {
   }
   const Sprite* Store(Engine& e, const std::string& path) {
     std::vector<uint8_t> bytes(rgba.size());
-    for (size_t i = 0; i < rgba.size(); ++i) bytes[i] = static_cast<uint8_t>(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f);
+    for (size_t i = 0; i < rgba.size(); ++i)
+      bytes[i] = static_cast<uint8_t>(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f);
     e.GetAssets().AddSprite(path, w, h, std::move(bytes));
     return e.GetAssets().GetSprite(path);
   }
 };
+
+// Drawn once per engine and kept in its assets, which outlive every scene load: the scene asks
+// for the same sprites on every play, and a redraw would also make the renderer upload them again.
+template <class Draw>
+const Sprite* Once(Engine& e, const std::string& path, Draw draw) {
+  if (const Sprite* s = e.GetAssets().AddedSprite(path)) return s;
+  return draw().Store(e, path);
+}
 
 float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
 
@@ -74,58 +83,70 @@ float Star(float x, float y, float cx, float cy, float r, float rf = 0.45f) {
 }  // namespace
 
 const Sprite* RoundedPlate(Engine& e) {
-  Canvas c(96, 96);
-  c.Fill([](float x, float y) { return RoundBox(x, y, 48, 48, 47, 47, 26); }, Color::White());
-  return c.Store(e, "Generated/RoundedPlate");
+  return Once(e, "Generated/RoundedPlate", [] {
+    Canvas c(96, 96);
+    c.Fill([](float x, float y) { return RoundBox(x, y, 48, 48, 47, 47, 26); }, Color::White());
+    return c;
+  });
 }
 
 const Sprite* RoundBadge(Engine& e, bool reached, bool final) {
-  Canvas c(128, 128);
-  Color ring = reached ? Color::FromBytes(255, 206, 58) : Color::FromBytes(110, 118, 136);
-  Color inner = reached ? Color::FromBytes(36, 92, 200) : Color::FromBytes(52, 58, 72);
-  c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 60); }, ring);
-  c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 50); }, inner);
-  Color mark = reached ? Color::FromBytes(255, 226, 90) : Color::FromBytes(90, 98, 116);
-  if (final) {
-    // A trophy: cup, stem and base.
-    // Rows run top-down: the bowl under its rim, then the stem and the base.
-    c.Fill([](float x, float y) { return std::max(Circle(x, y, 64, 48, 26), 48.0f - y); }, mark);
-    c.Fill([](float x, float y) { return RoundBox(x, y, 64, 80, 5, 10, 2); }, mark);
-    c.Fill([](float x, float y) { return RoundBox(x, y, 64, 94, 18, 6, 3); }, mark);
-  } else {
-    c.Fill([](float x, float y) { return Star(x, y, 64, 64, 34); }, mark);
-  }
-  return c.Store(e, std::string("Generated/Badge") + (reached ? "On" : "Off") + (final ? "Final" : ""));
+  std::string path = std::string("Generated/Badge") + (reached ? "On" : "Off") + (final ? "Final" : "");
+  return Once(e, path, [reached, final] {
+    Canvas c(128, 128);
+    Color ring = reached ? Color::FromBytes(255, 206, 58) : Color::FromBytes(110, 118, 136);
+    Color inner = reached ? Color::FromBytes(36, 92, 200) : Color::FromBytes(52, 58, 72);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 60); }, ring);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 50); }, inner);
+    Color mark = reached ? Color::FromBytes(255, 226, 90) : Color::FromBytes(90, 98, 116);
+    if (final) {
+      // A trophy; rows run top-down: the bowl under its rim, then the stem and the base.
+      c.Fill([](float x, float y) { return std::max(Circle(x, y, 64, 48, 26), 48.0f - y); }, mark);
+      c.Fill([](float x, float y) { return RoundBox(x, y, 64, 80, 5, 10, 2); }, mark);
+      c.Fill([](float x, float y) { return RoundBox(x, y, 64, 94, 18, 6, 3); }, mark);
+    } else {
+      c.Fill([](float x, float y) { return Star(x, y, 64, 64, 34); }, mark);
+    }
+    return c;
+  });
 }
 
 const Sprite* Coin(Engine& e) {
-  Canvas c(96, 96);
-  c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 44); }, Color::FromBytes(214, 150, 20));
-  c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 36); }, Color::FromBytes(255, 206, 58));
-  c.Fill([](float x, float y) { return RoundBox(x, y, 48, 48, 7, 20, 3); }, Color::FromBytes(214, 150, 20));
-  return c.Store(e, "Generated/Coin");
+  return Once(e, "Generated/Coin", [] {
+    Canvas c(96, 96);
+    c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 44); }, Color::FromBytes(214, 150, 20));
+    c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 36); }, Color::FromBytes(255, 206, 58));
+    c.Fill([](float x, float y) { return RoundBox(x, y, 48, 48, 7, 20, 3); }, Color::FromBytes(214, 150, 20));
+    return c;
+  });
 }
 
 const Sprite* Smiley(Engine& e, bool happy, int variant) {
-  Canvas c(160, 160);
-  const Color faces[3] = {Color::FromBytes(255, 206, 58), Color::FromBytes(255, 180, 70), Color::FromBytes(250, 220, 110)};
-  Color face = happy ? faces[variant % 3] : Color::FromBytes(150, 190, 235);
-  Color ink = Color::FromBytes(40, 36, 50);
-  c.Fill([](float x, float y) { return Circle(x, y, 80, 80, 76); }, face);
-  float eyeY = 60.0f - variant * 2.0f;  // rows run top-down
-  c.Fill([eyeY](float x, float y) { return Circle(x, y, 55, eyeY, 10); }, ink);
-  c.Fill([eyeY](float x, float y) { return Circle(x, y, 105, eyeY, 10); }, ink);
-  // Mouth: the lower half of a ring for a smile, the upper half of one for a frown.
-  float mouthY = happy ? 88.0f : 130.0f;
-  float r = happy ? 34.0f + variant * 4.0f : 30.0f;
-  c.Fill([happy, mouthY, r](float x, float y) {
-           float ring = std::fabs(Circle(x, y, 80, mouthY, r)) - 6.0f;
-           float half = happy ? (mouthY - y) : (y - mouthY);
-           return std::max(ring, half);
-         },
-         ink);
-  if (!happy && variant == 1) c.Fill([](float x, float y) { return Circle(x, y, 112, 84, 7); }, Color::FromBytes(80, 160, 255));
-  return c.Store(e, std::string("Generated/Smile") + (happy ? "Happy" : "Sad") + std::to_string(variant));
+  std::string path = std::string("Generated/Smile") + (happy ? "Happy" : "Sad") + std::to_string(variant);
+  return Once(e, path, [happy, variant] {
+    Canvas c(160, 160);
+    const Color faces[3] = {Color::FromBytes(255, 206, 58), Color::FromBytes(255, 180, 70),
+                            Color::FromBytes(250, 220, 110)};
+    Color face = happy ? faces[variant % 3] : Color::FromBytes(150, 190, 235);
+    Color ink = Color::FromBytes(40, 36, 50);
+    c.Fill([](float x, float y) { return Circle(x, y, 80, 80, 76); }, face);
+    float eyeY = 60.0f - variant * 2.0f;  // rows run top-down
+    c.Fill([eyeY](float x, float y) { return Circle(x, y, 55, eyeY, 10); }, ink);
+    c.Fill([eyeY](float x, float y) { return Circle(x, y, 105, eyeY, 10); }, ink);
+    // Mouth: the lower half of a ring for a smile, the upper half of one for a frown.
+    float mouthY = happy ? 88.0f : 130.0f;
+    float r = happy ? 34.0f + variant * 4.0f : 30.0f;
+    c.Fill(
+        [happy, mouthY, r](float x, float y) {
+          float ring = std::fabs(Circle(x, y, 80, mouthY, r)) - 6.0f;
+          float half = happy ? (mouthY - y) : (y - mouthY);
+          return std::max(ring, half);
+        },
+        ink);
+    if (!happy && variant == 1)
+      c.Fill([](float x, float y) { return Circle(x, y, 112, 84, 7); }, Color::FromBytes(80, 160, 255));
+    return c;
+  });
 }
 
 }  // namespace game::art
