@@ -49,9 +49,17 @@ bool AutoplayBot::PressButtonOn(SceneObject* obj) {
   return true;
 }
 
+void AutoplayBot::FindControllers() {
+  // Looked up once per scene load, not every frame: a type search walks every component.
+  if (sceneLoad_ == engine_.LoadCount() && lm_ && pc_) return;
+  sceneLoad_ = engine_.LoadCount();
+  lm_ = engine_.FindFirst<LevelManager>();
+  pc_ = engine_.FindFirst<PlayerController>();
+}
+
 // How the play of this load ended, once: into the run report's "plays".
 void AutoplayBot::NotePlayEnd() {
-  PlayerController* pc = engine_.FindFirst<PlayerController>();
+  PlayerController* pc = pc_.Get();
   if (!pc || !pc->levelStarted || LevelManager::gameState == 0 || notedLoad_ == engine_.LoadCount()) return;
   notedLoad_ = engine_.LoadCount();
   bool intercepted = false, missed = false, goal = false, tackled = false;
@@ -71,11 +79,12 @@ void AutoplayBot::NotePlayEnd() {
 }
 
 void AutoplayBot::OnEndFrame() {
+  FindControllers();
   NotePlayEnd();
   int64_t frame = engine_.GetTime().FrameCount();
   if (frame < nextActionFrame_) return;
-  LevelManager* lm = engine_.FindFirst<LevelManager>();
-  PlayerController* pc = engine_.FindFirst<PlayerController>();
+  LevelManager* lm = lm_.Get();
+  PlayerController* pc = pc_.Get();
   if (!lm || !pc) return;
   // A human needs a moment between two presses: so does the bot.
   auto wait = [&](float seconds) { nextActionFrame_ = frame + static_cast<int64_t>(seconds * 60.0f); };

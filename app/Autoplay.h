@@ -29,6 +29,7 @@ class AutoplayBot : public engine::EngineModule {
 
  private:
   void NotePlayEnd();
+  void FindControllers();
   bool PressButtonOn(engine::SceneObject* obj);
   void Tap(engine::Vector2 pixel);
   void PlayOffense(game::LevelManager& lm, game::PlayerController& pc);
@@ -36,6 +37,9 @@ class AutoplayBot : public engine::EngineModule {
 
   engine::Engine& engine_;
   engine::Random rng_;
+  engine::Handle<game::LevelManager> lm_;
+  engine::Handle<game::PlayerController> pc_;
+  int sceneLoad_ = -1;
   int64_t nextActionFrame_ = 0;
   int64_t prePlaySeenFrame_ = -1;
   int shotDecisionLoad_ = -1;  // the load in which the shot was last decided
