@@ -10,7 +10,7 @@
 #include "TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemoryPreferences.h"
-#include "engine/core/SqlitePreferences.h"
+#include "engine/platform/SqlitePreferences.h"
 
 namespace {
 
