@@ -1,7 +1,7 @@
 // No test here starts a browser: the desktop opener is given a harmless program instead of
 // xdg-open.
 
-#include "engine/core/DesktopUrlOpener.h"
+#include "engine/platform/DesktopUrlOpener.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>
