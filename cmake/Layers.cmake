@@ -84,7 +84,9 @@ endfunction()
 
 # gd_layer(NAME target PATH engine/core SOURCES ... [PRIVATE_HEADERS ...] [DEPS ...]
 #          [PRIVATE_DEPS ...])
-# PRIVATE_HEADERS are relative to PATH.
+# PRIVATE_HEADERS are relative to PATH. DEPS are the layers and libraries that the layer's
+# visible headers include, so its users need them too; what only its sources use is in
+# PRIVATE_DEPS, and a user that includes one of those headers itself links it itself.
 function(gd_layer)
   cmake_parse_arguments(L "" "NAME;PATH" "SOURCES;PRIVATE_HEADERS;DEPS;PRIVATE_DEPS" ${ARGN})
   set(src ${CMAKE_SOURCE_DIR}/${L_PATH})
