@@ -30,7 +30,7 @@
 #include "CrashTrial.h"
 #include "TempDir.h"
 #include "engine/core/Log.h"
-#include "engine/core/SqlitePreferences.h"
+#include "engine/platform/SqlitePreferences.h"
 
 extern char** environ;
 

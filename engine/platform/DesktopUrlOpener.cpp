@@ -1,4 +1,4 @@
-#include "engine/core/UrlOpener.h"
+#include "engine/platform/DesktopUrlOpener.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -13,7 +13,7 @@
 
 #include "CrashTrial.h"
 #include "engine/core/Log.h"
-#include "engine/core/SqlitePreferences.h"
+#include "engine/platform/SqlitePreferences.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -1,4 +1,4 @@
-#include "engine/core/SqlitePreferences.h"
+#include "engine/platform/SqlitePreferences.h"
 
 #include <sqlite3.h>
 
