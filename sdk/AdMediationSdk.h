@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "sdk/Signal.h"
+#include "engine/core/Signal.h"
 
 namespace sdk {
 

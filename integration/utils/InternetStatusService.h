@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/core/Script.h"
+#include "engine/core/Signal.h"
 #include "engine/platform/NetworkReachability.h"
 #include "engine/platform/Ping.h"
-#include "sdk/Signal.h"
 
 namespace Qel::Client::Integration::Runtime::Utils {
 
