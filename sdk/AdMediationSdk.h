@@ -13,6 +13,9 @@
 
 namespace sdk {
 
+// The notifications are the runtime's signals.
+using engine::Signal;
+
 // Error codes carried by the load-failed and display-failed notifications.
 namespace AdErrorCode {
 constexpr int UNSPECIFIED = -1;

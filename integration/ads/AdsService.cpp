@@ -38,7 +38,7 @@ void AdsService::OnDestroy() {
 }
 
 template <class... Args, class F>
-void AdsService::Subscribe(sdk::Signal<Args...>& signal, F handler) {
+void AdsService::Subscribe(engine::Signal<Args...>& signal, F handler) {
   if (!sdk_) return;
   int id = signal.Subscribe(std::move(handler));
   // The SDK may outlive the service (the application owns it): leave no handler behind.

@@ -74,7 +74,7 @@ class AdsService : public engine::Script, public IAdsService {
   void SubscribeRewardedEvents();
   void SubscribeBannerEvents();
   template <class... Args, class F>
-  void Subscribe(sdk::Signal<Args...>& signal, F handler);
+  void Subscribe(engine::Signal<Args...>& signal, F handler);
 
   const Settings::IntegrationSettings& SettingsRecord() const;
   float Now() const;

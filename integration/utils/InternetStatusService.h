@@ -28,7 +28,7 @@ class InternetStatusService : public engine::Script {
   static void ResetInstance();
 
   bool IsConnectedToInternet() const { return _isConnected; }
-  sdk::Signal<bool> OnConnectionStatusChange;
+  engine::Signal<bool> OnConnectionStatusChange;
 
   // Host pinged by each check: the settings' pingAddress when the layer has settings.
   std::string pingAddress = DEFAULT_PING_ADDRESS;
