@@ -7,6 +7,7 @@
 #include "integration/bootstrap/IntegrationSubsystem.h"
 #include "integration/tracking/AppTrackingTransparency.h"
 #include "integration/utils/InternetStatusService.h"
+#include "sdk/NullAdMediation.h"
 
 namespace Qel::Client::Integration::Runtime::Ads {
 
@@ -24,7 +25,8 @@ const AdPredicate& AlwaysShow() {
 }
 }  // namespace
 
-AdsService::AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk) : sdk_(std::move(sdk)) {
+AdsService::AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk)
+    : sdk_(sdk ? std::move(sdk) : std::make_shared<sdk::NullAdMediation>()) {
   // The targets of delayed calls by name.
   RegisterMethod("LoadInterstitial", [this] { LoadInterstitial(); });
   RegisterMethod("LoadRewardedAd", [this] { LoadRewardedAd(); });
@@ -39,7 +41,6 @@ void AdsService::OnDestroy() {
 
 template <class... Args, class F>
 void AdsService::Subscribe(engine::Signal<Args...>& signal, F handler) {
-  if (!sdk_) return;
   int id = signal.Subscribe(std::move(handler));
   // The SDK may outlive the service (the application owns it): leave no handler behind.
   std::weak_ptr<sdk::AdMediationSdk> weak = sdk_;
@@ -68,11 +69,10 @@ void AdsService::RunService() {
   _settings = subsystem ? subsystem->SettingsShared() : nullptr;
   // The interval counts as satisfied from the start; only the first-interstitial delay holds.
   _lastInterstitialTime = Now() - static_cast<float>(SettingsRecord().interstitialDelay());
-  if (sdk_)
-    Subscribe(sdk_->Events().sdkInitialized, [this](const sdk::SdkConfiguration&) {
-      Info("[ADS] -> OnSdkInitializedEvent");
-      StartSequence(InitializationSequence(), "InitializationSequence");
-    });
+  Subscribe(sdk_->Events().sdkInitialized, [this](const sdk::SdkConfiguration&) {
+    Info("[ADS] -> OnSdkInitializedEvent");
+    StartSequence(InitializationSequence(), "InitializationSequence");
+  });
   engine::Handle<AdsService> self(this);
   Ios::Idfa::AppTrackingTransparency::RequestTrackingAuthorization(
       [self](Ios::Idfa::TrackingAuthorizationStatus) {
@@ -86,7 +86,6 @@ engine::TimedSequence AdsService::DelayedStart() {
   co_await wait;
   if (IntegrationSubsystem* subsystem = IntegrationSubsystem::Instance())
     if (Analytics::IAnalyticsService* analytics = subsystem->AnalyticsService()) analytics->RunService();
-  if (!sdk_) co_return;
   sdk_->SetSdkKey(SettingsRecord().maxSdkKey);
   sdk_->SetHasUserConsent(false);
   sdk_->InitializeSdk();
@@ -112,7 +111,6 @@ engine::TimedSequence AdsService::InitializationSequence() {
 }
 
 void AdsService::SubscribeInterstitialEvents() {
-  if (!sdk_) return;
   auto& ev = sdk_->Events();
   Subscribe(ev.interstitialLoaded, [this](const std::string&, const sdk::AdInfo&) {
     Info("[ADS] -> OnInterstitialLoadedEvent");
@@ -146,7 +144,6 @@ void AdsService::SubscribeInterstitialEvents() {
 }
 
 void AdsService::SubscribeRewardedEvents() {
-  if (!sdk_) return;
   auto& ev = sdk_->Events();
   Subscribe(ev.rewardedLoaded, [this](const std::string&, const sdk::AdInfo&) { Info("[ADS] -> Rewarded Ad Loaded"); });
   Subscribe(ev.rewardedLoadFailed, [this](const std::string&, const sdk::ErrorInfo& error) {
@@ -174,7 +171,6 @@ void AdsService::SubscribeRewardedEvents() {
 }
 
 void AdsService::SubscribeBannerEvents() {
-  if (!sdk_) return;
   auto& ev = sdk_->Events();
   Subscribe(ev.bannerLoaded, [this](const std::string&, const sdk::AdInfo&) {
     if (SettingsRecord().autoShowBannerOnStart) Invoke("ShowBanner", SettingsRecord().autoShowBannerDelay);
@@ -188,30 +184,30 @@ void AdsService::SubscribeBannerEvents() {
 // --- simple operations -----------------------------------------------------------------------
 
 bool AdsService::IsInterstitialVideoReady() {
-  return sdk_ && sdk_->IsInterstitialReady(SettingsRecord().InterstitialAdUnitId);
+  return sdk_->IsInterstitialReady(SettingsRecord().InterstitialAdUnitId);
 }
 
-bool AdsService::IsRewardVideoReady() { return sdk_ && sdk_->IsRewardedAdReady(SettingsRecord().RewardedAdUnitId); }
+bool AdsService::IsRewardVideoReady() { return sdk_->IsRewardedAdReady(SettingsRecord().RewardedAdUnitId); }
 
 void AdsService::LoadInterstitial() {
-  if (sdk_) sdk_->LoadInterstitial(SettingsRecord().InterstitialAdUnitId);
+  sdk_->LoadInterstitial(SettingsRecord().InterstitialAdUnitId);
 }
 
 void AdsService::LoadRewardedAd() {
-  if (sdk_) sdk_->LoadRewardedAd(SettingsRecord().RewardedAdUnitId);
+  sdk_->LoadRewardedAd(SettingsRecord().RewardedAdUnitId);
 }
 
 void AdsService::CreteBanner() {
-  if (sdk_) sdk_->CreateBanner(SettingsRecord().BannerAdUnitId, sdk::BannerPosition::BottomCenter);
+  sdk_->CreateBanner(SettingsRecord().BannerAdUnitId, sdk::BannerPosition::BottomCenter);
 }
 
 void AdsService::Mute() {
-  if (sdk_) sdk_->SetMuted(true);
+  sdk_->SetMuted(true);
   if (MuteGameCallback cb = onMuteGame_) cb(true);
 }
 
 void AdsService::Unmute() {
-  if (sdk_) sdk_->SetMuted(false);
+  sdk_->SetMuted(false);
   if (MuteGameCallback cb = onMuteGame_) cb(false);
 }
 
@@ -288,12 +284,12 @@ void AdsService::ShowBanner() {
   if (NoAdFunc()()) return;
   Info("[ADS] -> Show Banner");
   if (AdWatchEvent cb = onVideoAdsWatch_) cb(BANNER, GAME, WATCHED, LevelInfo{}, 3);
-  if (sdk_) sdk_->ShowBanner(SettingsRecord().BannerAdUnitId);
+  sdk_->ShowBanner(SettingsRecord().BannerAdUnitId);
 }
 
 void AdsService::HideBanner() {
   Info("[ADS] -> Hide Banner");
-  if (sdk_) sdk_->HideBanner(SettingsRecord().BannerAdUnitId);
+  sdk_->HideBanner(SettingsRecord().BannerAdUnitId);
 }
 
 }  // namespace Qel::Client::Integration::Runtime::Ads

@@ -85,7 +85,7 @@ class AdsService : public engine::Script, public IAdsService {
   void RaiseStarted(const char* adType, const char* result);
   void RaiseAvailable(const char* adType, const char* result);
 
-  std::shared_ptr<sdk::AdMediationSdk> sdk_;
+  std::shared_ptr<sdk::AdMediationSdk> sdk_;  // never null: a missing SDK is the null handle
   std::shared_ptr<const Settings::IntegrationSettings> _settings;
   float _lastInterstitialTime = 0.0f;
   std::string _placement;

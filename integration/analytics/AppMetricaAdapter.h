@@ -44,7 +44,7 @@ class AppMetricaAdapter : public engine::Script, public IAnalyticsAdapter {
   bool Connection() const;
   void Report(const std::string& eventName, const sdk::EventParams& params, bool flush);
 
-  std::shared_ptr<sdk::AppMetricaSdk> sdk_;
+  std::shared_ptr<sdk::AppMetricaSdk> sdk_;  // never null: a missing SDK is the null handle
   std::string deviceId_;
 };
 
