@@ -20,29 +20,22 @@ void AdsAnalyticsService::Init() {
 
 void AdsAnalyticsService::Init(IAdsService& ads) {
   using Analytics::AnalyticType;
-
-  AdWatchEvent earlierWatch = ads.OnVideoAdsWatch();
-  ads.SetOnVideoAdsWatch([earlierWatch](const std::string& adType, const std::string& placement,
-                                        const std::string& result, const std::optional<LevelInfo>& levelInfo,
-                                        int priority) {
-    if (earlierWatch) earlierWatch(adType, placement, result, levelInfo, priority);
+  ads.OnVideoAdsWatch().Subscribe([](const std::string& adType, const std::string& placement,
+                                     const std::string& result, const std::optional<LevelInfo>& levelInfo,
+                                     int priority) {
     if (auto* analytics = CurrentAnalytics())
       analytics->VideoAdsWatch(adType, placement, result, levelInfo, priority, AnalyticType::All);
   });
-
-  AdEvent earlierStarted = ads.OnVideoAdsStarted();
-  ads.SetOnVideoAdsStarted([earlierStarted](const std::string& adType, const std::string& placement,
-                                            const std::string& result) {
-    if (earlierStarted) earlierStarted(adType, placement, result);
-    if (auto* analytics = CurrentAnalytics()) analytics->VideoAdsStarted(adType, placement, result, AnalyticType::All);
-  });
-
-  AdEvent earlierAvailable = ads.OnVideoAdsAvailable();
-  ads.SetOnVideoAdsAvailable([earlierAvailable](const std::string& adType, const std::string& placement,
-                                                const std::string& result) {
-    if (earlierAvailable) earlierAvailable(adType, placement, result);
-    if (auto* analytics = CurrentAnalytics()) analytics->VideoAdsAvailable(adType, placement, result, AnalyticType::All);
-  });
+  ads.OnVideoAdsStarted().Subscribe(
+      [](const std::string& adType, const std::string& placement, const std::string& result) {
+        if (auto* analytics = CurrentAnalytics())
+          analytics->VideoAdsStarted(adType, placement, result, AnalyticType::All);
+      });
+  ads.OnVideoAdsAvailable().Subscribe(
+      [](const std::string& adType, const std::string& placement, const std::string& result) {
+        if (auto* analytics = CurrentAnalytics())
+          analytics->VideoAdsAvailable(adType, placement, result, AnalyticType::All);
+      });
 }
 
 }  // namespace Qel::Client::Integration::Runtime::Ads

@@ -1,8 +1,8 @@
 #pragma once
 
 // The bridge from the ads service's three ad events to the analytics service (every backend).
-// A plain object owned by the bootstrap. Init appends its handlers, keeping earlier subscribers;
-// each handler finds the analytics service when it runs.
+// A plain object owned by the bootstrap. Init subscribes one handler to each event, after any
+// earlier subscribers; each handler finds the analytics service when it runs.
 
 namespace Qel::Client::Integration::Runtime::Ads {
 

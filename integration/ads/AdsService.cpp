@@ -212,15 +212,15 @@ void AdsService::Unmute() {
 }
 
 void AdsService::RaiseWatch(const char* adType, const char* result, int priority) {
-  if (AdWatchEvent cb = onVideoAdsWatch_) cb(adType, _placement, result, _levelInfo, priority);
+  onVideoAdsWatch_.Raise(adType, _placement, result, _levelInfo, priority);
 }
 
 void AdsService::RaiseStarted(const char* adType, const char* result) {
-  if (AdEvent cb = onVideoAdsStarted_) cb(adType, _placement, result);
+  onVideoAdsStarted_.Raise(adType, _placement, result);
 }
 
 void AdsService::RaiseAvailable(const char* adType, const char* result) {
-  if (AdEvent cb = onVideoAdsAvailable_) cb(adType, _placement, result);
+  onVideoAdsAvailable_.Raise(adType, _placement, result);
 }
 
 // --- showing ---------------------------------------------------------------------------------
@@ -283,7 +283,7 @@ bool AdsService::ShowVideo(bool rewarded, const std::string& placement, const st
 void AdsService::ShowBanner() {
   if (NoAdFunc()()) return;
   Info("[ADS] -> Show Banner");
-  if (AdWatchEvent cb = onVideoAdsWatch_) cb(BANNER, GAME, WATCHED, LevelInfo{}, 3);
+  onVideoAdsWatch_.Raise(BANNER, GAME, WATCHED, LevelInfo{}, 3);
   sdk_->ShowBanner(SettingsRecord().BannerAdUnitId);
 }
 

@@ -56,12 +56,9 @@ class AdsService : public engine::Script, public IAdsService {
   void LoadInterstitial() override;
   void LoadRewardedAd() override;
   void CreteBanner() override;
-  const AdWatchEvent& OnVideoAdsWatch() const override { return onVideoAdsWatch_; }
-  void SetOnVideoAdsWatch(AdWatchEvent callback) override { onVideoAdsWatch_ = std::move(callback); }
-  const AdEvent& OnVideoAdsStarted() const override { return onVideoAdsStarted_; }
-  void SetOnVideoAdsStarted(AdEvent callback) override { onVideoAdsStarted_ = std::move(callback); }
-  const AdEvent& OnVideoAdsAvailable() const override { return onVideoAdsAvailable_; }
-  void SetOnVideoAdsAvailable(AdEvent callback) override { onVideoAdsAvailable_ = std::move(callback); }
+  AdWatchSignal& OnVideoAdsWatch() override { return onVideoAdsWatch_; }
+  AdSignal& OnVideoAdsStarted() override { return onVideoAdsStarted_; }
+  AdSignal& OnVideoAdsAvailable() override { return onVideoAdsAvailable_; }
 
   float LastInterstitialTime() const { return _lastInterstitialTime; }
 
@@ -96,9 +93,9 @@ class AdsService : public engine::Script, public IAdsService {
   MuteGameCallback onMuteGame_;
   AdPredicate noAdFunc_;
   AdPredicate adShowFunc_;
-  AdWatchEvent onVideoAdsWatch_;
-  AdEvent onVideoAdsStarted_;
-  AdEvent onVideoAdsAvailable_;
+  AdWatchSignal onVideoAdsWatch_;
+  AdSignal onVideoAdsStarted_;
+  AdSignal onVideoAdsAvailable_;
 
   std::vector<std::function<void()>> unsubscribe_;
 };

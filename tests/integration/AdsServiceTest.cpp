@@ -37,13 +37,13 @@ class AdsFixture : public IntegrationFixture {
   }
   std::vector<std::string> AdEvents;
   void RecordAdEvents() {
-    Service().SetOnVideoAdsAvailable([this](const std::string& t, const std::string& p, const std::string& r) {
+    Service().OnVideoAdsAvailable().Subscribe([this](const std::string& t, const std::string& p, const std::string& r) {
       AdEvents.push_back("available " + t + " " + p + " " + r);
     });
-    Service().SetOnVideoAdsStarted([this](const std::string& t, const std::string& p, const std::string& r) {
+    Service().OnVideoAdsStarted().Subscribe([this](const std::string& t, const std::string& p, const std::string& r) {
       AdEvents.push_back("started " + t + " " + p + " " + r);
     });
-    Service().SetOnVideoAdsWatch(
+    Service().OnVideoAdsWatch().Subscribe(
         [this](const std::string& t, const std::string& p, const std::string& r, const std::optional<LevelInfo>&, int pr) {
           AdEvents.push_back("watch " + t + " " + p + " " + r + " " + std::to_string(pr));
         });
