@@ -99,7 +99,7 @@ void IntegrationSubsystem::Run() {
   flyer->isDebug = false;
   flyerLauncher->SetActive(true);
 
-  Object().AddComponent<Utils::InternetStatusService>(sdks_.pinger, sdks_.reachability);
+  Object().AddComponent<Utils::InternetStatusService>(sdks_.pinger, sdks_.reachability, s.pingAddress);
   analyticsService_ = Object().AddComponent<Analytics::AnalyticsService>();
   adsService_ = Object().AddComponent<Ads::AdsService>(sdks_.ads);
 
