@@ -51,6 +51,9 @@ void IntegrationSubsystem::Initialize(engine::Engine& engine, const sdk::SdkSet&
   engine.MakePersistent(root);
   IntegrationSubsystem* subsystem = root->AddComponent<IntegrationSubsystem>(sdks);
   InstanceSlot() = subsystem;
+  // Game code reports to AppMetrica through the activation script's handle, whatever the outcome
+  // of the start-up.
+  AppMetricaExt::ProvideSdk(sdks.appMetrica);
   subsystem->Launch();
 }
 
@@ -83,7 +86,7 @@ void IntegrationSubsystem::Run() {
   log.Info("[INTEGRATION] -> Add AppMetrica Launcher");
   engine::SceneObject* metricaLauncher = engine.CreateObject("AppMetricaLauncher", &Object());
   metricaLauncher->SetActive(false);
-  auto* metrica = metricaLauncher->AddComponent<AppMetricaExt>();
+  auto* metrica = metricaLauncher->AddComponent<AppMetricaExt>(sdks_.appMetrica);
   metrica->ApiKey = s.appMetricaApiKey;
   metrica->SessionTimeoutSec = s.appMetricaSessionTimeoutSec;
   // The activation in the create hook sees both values.
