@@ -4,7 +4,6 @@
 #include "engine/core/Format.h"
 #include "integration/analytics/IAnalyticsService.h"
 #include "integration/bootstrap/IntegrationSettings.h"
-#include "integration/bootstrap/IntegrationSubsystem.h"
 #include "integration/tracking/AppTrackingTransparency.h"
 #include "integration/utils/InternetStatusService.h"
 #include "sdk/NullAdMediation.h"
@@ -12,7 +11,6 @@
 namespace Qel::Client::Integration::Runtime::Ads {
 
 using engine::Format;
-using Subsystem::IntegrationSubsystem;
 
 namespace {
 const AdPredicate& NeverNoAds() {
@@ -25,8 +23,14 @@ const AdPredicate& AlwaysShow() {
 }
 }  // namespace
 
-AdsService::AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk)
-    : sdk_(sdk ? std::move(sdk) : std::make_shared<sdk::NullAdMediation>()) {
+AdsService::AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk,
+                       std::shared_ptr<const Settings::IntegrationSettings> settings,
+                       Analytics::IAnalyticsService& analytics,
+                       engine::Handle<Utils::InternetStatusService> connectivity)
+    : sdk_(sdk ? std::move(sdk) : std::make_shared<sdk::NullAdMediation>()),
+      _settings(settings ? std::move(settings) : std::make_shared<const Settings::IntegrationSettings>()),
+      analytics_(analytics),
+      connectivity_(std::move(connectivity)) {
   // The targets of delayed calls by name.
   RegisterMethod("LoadInterstitial", [this] { LoadInterstitial(); });
   RegisterMethod("LoadRewardedAd", [this] { LoadRewardedAd(); });
@@ -49,10 +53,7 @@ void AdsService::Subscribe(engine::Signal<Args...>& signal, F handler) {
   });
 }
 
-const Settings::IntegrationSettings& AdsService::SettingsRecord() const {
-  static const Settings::IntegrationSettings defaults;
-  return _settings ? *_settings : defaults;
-}
+const Settings::IntegrationSettings& AdsService::SettingsRecord() const { return *_settings; }
 
 float AdsService::Now() const { return GetEngine().GetTime().TimeSinceStart(); }
 
@@ -65,8 +66,6 @@ const AdPredicate& AdsService::AdShowFunc() const { return adShowFunc_ ? adShowF
 
 void AdsService::RunService() {
   Info("[ADS] -> Service run");
-  IntegrationSubsystem* subsystem = IntegrationSubsystem::Instance();
-  _settings = subsystem ? subsystem->SettingsShared() : nullptr;
   // The interval counts as satisfied from the start; only the first-interstitial delay holds.
   _lastInterstitialTime = Now() - static_cast<float>(SettingsRecord().interstitialDelay());
   Subscribe(sdk_->Events().sdkInitialized, [this](const sdk::SdkConfiguration&) {
@@ -84,8 +83,7 @@ void AdsService::RunService() {
 engine::TimedSequence AdsService::DelayedStart() {
   auto wait = engine::WaitSeconds(2.0f);
   co_await wait;
-  if (IntegrationSubsystem* subsystem = IntegrationSubsystem::Instance())
-    if (Analytics::IAnalyticsService* analytics = subsystem->AnalyticsService()) analytics->RunService();
+  analytics_.RunService();
   sdk_->SetSdkKey(SettingsRecord().maxSdkKey);
   sdk_->SetHasUserConsent(false);
   sdk_->InitializeSdk();
@@ -233,8 +231,8 @@ bool AdsService::ShowVideo(bool rewarded, const std::string& placement, const st
   Info("[ADS] -> Try show video ad: placement:" + placement + " | rewarded: " + engine::ToText(rewarded));
 
   if (rewarded) {
-    auto* status = Utils::InternetStatusService::Instance();
-    if (IsRewardVideoReady() && status && status->IsConnectedToInternet()) {
+    const Utils::InternetStatusService* monitor = connectivity_.Get();
+    if (IsRewardVideoReady() && monitor && monitor->IsConnectedToInternet()) {
       RaiseAvailable(REWARDED, SUCCESS);
       RaiseStarted(REWARDED, START);
       Mute();

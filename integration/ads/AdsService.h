@@ -14,12 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Script.h"
 #include "integration/ads/IAdsService.h"
 #include "sdk/AdMediationSdk.h"
 
 namespace Qel::Client::Integration::Runtime::Settings {
 class IntegrationSettings;
+}
+namespace Qel::Client::Integration::Runtime::Analytics {
+class IAnalyticsService;
+}
+namespace Qel::Client::Integration::Runtime::Utils {
+class InternetStatusService;
 }
 
 namespace Qel::Client::Integration::Runtime::Ads {
@@ -36,7 +43,13 @@ class AdsService : public engine::Script, public IAdsService {
   static constexpr const char* START = "start";
   static constexpr const char* NOT_AVAILABLE = "not_available";
 
-  explicit AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk);
+  // settings: none stands for the defaults of a fresh record. analytics: started by the delayed
+  // start; it lives on the same root object for the whole run. connectivity: a rewarded advert
+  // needs its status true (false once the monitor is gone).
+  AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk,
+             std::shared_ptr<const Settings::IntegrationSettings> settings,
+             Analytics::IAnalyticsService& analytics,
+             engine::Handle<Utils::InternetStatusService> connectivity);
 
   void RunService() override;
   bool IsInterstitialVideoReady() override;
@@ -83,7 +96,9 @@ class AdsService : public engine::Script, public IAdsService {
   void RaiseAvailable(const char* adType, const char* result);
 
   std::shared_ptr<sdk::AdMediationSdk> sdk_;  // never null: a missing SDK is the null handle
-  std::shared_ptr<const Settings::IntegrationSettings> _settings;
+  std::shared_ptr<const Settings::IntegrationSettings> _settings;  // never null
+  Analytics::IAnalyticsService& analytics_;
+  engine::Handle<Utils::InternetStatusService> connectivity_;
   float _lastInterstitialTime = 0.0f;
   std::string _placement;
   std::optional<LevelInfo> _levelInfo = LevelInfo{};

@@ -102,14 +102,20 @@ void IntegrationSubsystem::Run() {
   flyer->isDebug = false;
   flyerLauncher->SetActive(true);
 
-  Object().AddComponent<Utils::InternetStatusService>(sdks_.pinger, sdks_.reachability, s.pingAddress);
-  analyticsService_ = Object().AddComponent<Analytics::AnalyticsService>();
-  adsService_ = Object().AddComponent<Ads::AdsService>(sdks_.ads);
+  // The services are made in this order, each handed the ones made before it that it uses; all of
+  // them live on the root object for the whole run.
+  engine::Handle<Utils::InternetStatusService> connectivity =
+      Object().AddComponent<Utils::InternetStatusService>(sdks_.pinger, sdks_.reachability, s.pingAddress);
+  auto* analytics = Object().AddComponent<Analytics::AnalyticsService>(
+      settings_, sdks_.appMetrica, sdks_.appsFlyer, sdks_.deviceId, connectivity);
+  auto* ads = Object().AddComponent<Ads::AdsService>(sdks_.ads, settings_, *analytics, connectivity);
+  analyticsService_ = analytics;
+  adsService_ = ads;
 
-  adsAnalyticsService = std::make_unique<Ads::AdsAnalyticsService>();
+  adsAnalyticsService = std::make_unique<Ads::AdsAnalyticsService>(*ads, *analytics);
   adsAnalyticsService->Init();
 
-  adsService_->RunService();
+  ads->RunService();
 }
 
 }  // namespace Qel::Client::Integration::Runtime::Subsystem

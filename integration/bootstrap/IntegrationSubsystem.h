@@ -5,7 +5,8 @@
 // "IntegrationSubsystem", loads the settings asset and, with autoRun, creates the AppMetrica and
 // AppsFlyer launchers, the connectivity monitor, the analytics service, the ads service and the
 // ad-to-analytics bridge, and starts the ads service. The rest of the program reaches the layer
-// only through IntegrationSubsystem::Instance().
+// only through IntegrationSubsystem::Instance(); inside the layer, Run hands every service the
+// SDKs, settings and other services it uses, and no service looks the subsystem up.
 //
 // Three outcomes: no settings asset (root and Instance exist, no settings, no services); autoRun
 // false (settings, no services); running (all services). Callers that need a service must cope
@@ -59,10 +60,8 @@ class IntegrationSubsystem : public engine::Script {
   static IntegrationSubsystem* Instance();
 
   const Settings::IntegrationSettings* Settings() const { return settings_.get(); }
-  std::shared_ptr<const Settings::IntegrationSettings> SettingsShared() const { return settings_; }
   Analytics::IAnalyticsService* AnalyticsService() const;
   Ads::IAdsService* AdsService() const;
-  const sdk::SdkSet& Sdks() const { return sdks_; }
 
   std::unique_ptr<Ads::AdsAnalyticsService> adsAnalyticsService;
 

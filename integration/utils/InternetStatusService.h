@@ -26,7 +26,8 @@ class InternetStatusService : public engine::Script {
                         std::shared_ptr<engine::NetworkReachability> reachability,
                         std::string host = DEFAULT_PING_ADDRESS);
 
-  // The current monitor; a newer one replaces (and destroys) an older one.
+  // The current monitor; a newer one replaces (and destroys) an older one. The other services
+  // are handed their monitor when they are made and do not look here.
   static InternetStatusService* Instance();
   static void ResetInstance();
 
