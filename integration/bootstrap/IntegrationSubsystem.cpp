@@ -5,8 +5,10 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "integration/ads/AdsService.h"
+#include "integration/ads/NullAdsService.h"
 #include "integration/analytics/AnalyticsService.h"
 #include "integration/analytics/AppMetricaExt.h"
+#include "integration/analytics/NullAnalyticsService.h"
 #include "integration/bootstrap/IntegrationSettings.h"
 #include "integration/tracking/AppTrackingTransparency.h"
 #include "integration/utils/InternetStatusService.h"
@@ -32,7 +34,10 @@ void ResetIntegrationStatics() {
   Ios::Idfa::AppTrackingTransparency::Reset();
 }
 
-IntegrationSubsystem::IntegrationSubsystem(sdk::SdkSet sdks) : sdks_(std::move(sdks)) {}
+IntegrationSubsystem::IntegrationSubsystem(sdk::SdkSet sdks)
+    : sdks_(std::move(sdks)),
+      nullAnalytics_(std::make_unique<Analytics::NullAnalyticsService>()),
+      nullAds_(std::make_unique<Ads::NullAdsService>()) {}
 
 IntegrationSubsystem::~IntegrationSubsystem() = default;
 
@@ -41,6 +46,16 @@ IntegrationSubsystem* IntegrationSubsystem::Instance() { return InstanceSlot().G
 Analytics::IAnalyticsService* IntegrationSubsystem::AnalyticsService() const { return analyticsService_.Get(); }
 
 Ads::IAdsService* IntegrationSubsystem::AdsService() const { return adsService_.Get(); }
+
+Analytics::IAnalyticsService& IntegrationSubsystem::Analytics() const {
+  Analytics::IAnalyticsService* running = AnalyticsService();
+  return running ? *running : *nullAnalytics_;
+}
+
+Ads::IAdsService& IntegrationSubsystem::Ads() const {
+  Ads::IAdsService* running = AdsService();
+  return running ? *running : *nullAds_;
+}
 
 void IntegrationSubsystem::OnCreate() { InstanceSlot() = this; }
 

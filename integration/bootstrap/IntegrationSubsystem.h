@@ -9,8 +9,9 @@
 // SDKs, settings and other services it uses, and no service looks the subsystem up.
 //
 // Three outcomes: no settings asset (root and Instance exist, no settings, no services); autoRun
-// false (settings, no services); running (all services). Callers that need a service must cope
-// with the first two: the accessors then return null.
+// false (settings, no services); running (all services). In the first two AnalyticsService() and
+// AdsService() return null, and Analytics() and Ads() null services that do nothing and never
+// have an advert ready.
 
 #include <memory>
 
@@ -60,8 +61,12 @@ class IntegrationSubsystem : public engine::Script {
   static IntegrationSubsystem* Instance();
 
   const Settings::IntegrationSettings* Settings() const { return settings_.get(); }
+  // The running services, or null without them.
   Analytics::IAnalyticsService* AnalyticsService() const;
   Ads::IAdsService* AdsService() const;
+  // The running services, or the null services without them: for callers that only call.
+  Analytics::IAnalyticsService& Analytics() const;
+  Ads::IAdsService& Ads() const;
 
   std::unique_ptr<Ads::AdsAnalyticsService> adsAnalyticsService;
 
@@ -79,6 +84,8 @@ class IntegrationSubsystem : public engine::Script {
   std::shared_ptr<const Settings::IntegrationSettings> settings_;
   engine::Handle<Analytics::AnalyticsService> analyticsService_;
   engine::Handle<Ads::AdsService> adsService_;
+  std::unique_ptr<Analytics::IAnalyticsService> nullAnalytics_;
+  std::unique_ptr<Ads::IAdsService> nullAds_;
 };
 
 }  // namespace Qel::Client::Integration::Runtime::Subsystem

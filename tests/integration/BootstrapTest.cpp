@@ -45,6 +45,45 @@ TEST_P(StartupOutcome, CreatesWhatTheSettingsAllow) {
   EXPECT_EQ(fakes.appMetrica->Count("ActivateWithConfiguration"), c.running ? 1 : 0);
 }
 
+// Callers that only call get the running services, or null services that do nothing.
+TEST_P(StartupOutcome, ServicesToCallAreTheRunningOnesOrOnesThatDoNothing) {
+  const OutcomeCase& c = GetParam();
+  Start(c.settings ? &*c.settings : nullptr);
+  E().Step(5);
+  Analytics::IAnalyticsService& analytics = Layer()->Analytics();
+  Ads::IAdsService& ads = Layer()->Ads();
+  if (c.running) {
+    EXPECT_EQ(&analytics, Layer()->AnalyticsService());
+    EXPECT_EQ(&ads, Layer()->AdsService());
+    return;
+  }
+  fakes.ads->interstitialReady = true;
+  fakes.ads->rewardedReady = true;
+  E().GetLog().ClearCaptured();
+  int rewards = 0;
+  Ads::RewardCallback reward = [&] { ++rewards; };
+  EXPECT_FALSE(ads.IsInterstitialVideoReady());
+  EXPECT_FALSE(ads.IsRewardVideoReady());
+  EXPECT_FALSE(ads.ShowVideo(true, "Main", LevelInfo{}, reward, false));
+  EXPECT_FALSE(ads.ShowVideo(false, "Main", LevelInfo{}, nullptr, true));
+  ads.ShowBanner();
+  ads.CreteBanner();
+  ads.LoadInterstitial();
+  ads.SetNoAdFunc([] { return true; });
+  EXPECT_FALSE(ads.NoAdFunc()()) << "a hook set on the null service is dropped";
+  EXPECT_TRUE(ads.AdShowFunc()());
+  analytics.SetAbGroupParam([] { return std::string("B"); });
+  EXPECT_EQ(analytics.AbGroupParam()(), "");
+  analytics.RunService();
+  analytics.LevelStart(LevelInfo{}, "levels", Analytics::AnalyticType::All);
+  analytics.VideoAdsWatch("banner", "game", "watched", LevelInfo{}, 3, Analytics::AnalyticType::All);
+  E().Step(100);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_TRUE(fakes.ads->Calls().empty()) << "the SDK is never asked";
+  EXPECT_TRUE(fakes.appMetrica->CallsNamed("ReportEvent").empty());
+  EXPECT_TRUE(Lines("[A").empty()) << "nothing is logged";
+}
+
 nlohmann::json WithAutoRun(bool on) {
   nlohmann::json j = TestSettings();
   j["autoRun"] = on;
@@ -202,6 +241,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "LevelLoop: 0, LevelRandom: False, LevelType: , game_mode: level0001, result: finish, time: -1, "
                     "progress: 100, continue: 1, analyticType: All"}),
     [](const auto& tc) { return std::string(tc.param.handler); });
+
+TEST_F(Bootstrap, SamplePanelWithoutServicesOnlyLogsItsName) {
+  Start(WithAutoRun(false));
+  auto* obj = E().CreateObject("Panel");
+  obj->AddComponent<Qel::Client::Integration::Example::Example>();
+  for (const char* handler : {"OnShowBannerButtonClick", "OnShowRewardButtonClick", "OnShowInterButtonClick",
+                              "OnSendLevelStartButtonClick", "OnSendLevelFinishButtonClick"}) {
+    E().GetLog().ClearCaptured();
+    EXPECT_EQ(E().CallMethodOnObject(*obj, handler), 1);
+    EXPECT_EQ(E().GetLog().CapturedTexts(LogType::Info), std::vector<std::string>{handler});
+    EXPECT_TRUE(E().GetLog().CapturedTexts(LogType::Exception).empty()) << handler;
+  }
+}
 
 }  // namespace
 }  // namespace itest
