@@ -186,6 +186,32 @@ TEST_F(Bootstrap, ServicesSitOnTheRootInOrder) {
             (std::vector<std::string>{"IntegrationSubsystem", "InternetStatusService", "AnalyticsService", "AdsService"}));
 }
 
+// A platform without ad mediation or attribution: the layer runs on handles that do nothing.
+TEST_F(Bootstrap, RunsWithoutTheAdAndAttributionSdks) {
+  sdk::SdkSet set = fakes.Set();
+  set.ads = nullptr;
+  set.appsFlyer = nullptr;
+  E().GetAssets().AddJson(Settings::IntegrationSettings::ASSET_PATH, TestSettings());
+  Subsystem::RegisterWithEngine(E(), set);
+  RunUntilTime(2.5);
+  EXPECT_EQ(CountLines("[ANALYTICS] -> Service run"), 1);
+  EXPECT_EQ(CountLines("[ADS] -> OnSdkInitializedEvent"), 0) << "nobody answers the initialisation";
+  Ads::IAdsService& ads = *Layer()->AdsService();
+  EXPECT_FALSE(ads.IsInterstitialVideoReady());
+  EXPECT_FALSE(ads.ShowVideo(true, "Main", LevelInfo{}, nullptr, false));
+  EXPECT_EQ(LastLine("[ADS] -> Fail"), "[ADS] -> Fail: REWARDED IS NOT READY");
+  fakes.appMetrica->Clear();
+  ads.ShowBanner();
+  Layer()->AnalyticsService()->PaymentSucceed("coins_1", "USD", 4.99f, "consumable",
+                                              Analytics::AnalyticType::All);
+  std::vector<std::string> reported;
+  for (const auto& call : fakes.appMetrica->CallsNamed("ReportEvent")) reported.push_back(call.args[0]);
+  EXPECT_EQ(reported, (std::vector<std::string>{"video_ads_watch", "payment_succeed"}))
+      << "the other backend still hears the banner report and the purchase";
+  EXPECT_TRUE(fakes.ads->Calls().empty());
+  EXPECT_TRUE(fakes.appsFlyer->Calls().empty());
+}
+
 TEST_F(Bootstrap, ASecondMonitorReplacesTheFirst) {
   Start();
   auto* first = Utils::InternetStatusService::Instance();
