@@ -1,6 +1,6 @@
 #pragma once
 
-// A notification with any number of subscribers, as the platform SDKs raise them.
+// A notification with any number of subscribers.
 //
 // Subscribers are called in subscription order. Unsubscribing (any subscriber, itself included)
 // while the notification is being raised is safe: a removed subscriber is not called again, and
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace sdk {
+namespace engine {
 
 template <class... Args>
 class Signal {
@@ -60,4 +60,4 @@ class Signal {
   int raising_ = 0;
 };
 
-}  // namespace sdk
+}  // namespace engine
