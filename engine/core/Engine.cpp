@@ -505,24 +505,24 @@ void Engine::Frame(double unscaledDt) {
   double scriptsTime = 0.0;
   auto endScripts = [&] { scriptsTime += SecondsSince(scriptsStart); };
 
-  int steps = time_.BeginFrame(unscaledDt);  // F0
-  if (pendingLoad_ >= 0) DoLoad();            // F1
+  int steps = time_.BeginFrame(unscaledDt);
+  if (pendingLoad_ >= 0) DoLoad();
   endScripts();
 
   {
-    FrameStats::Scope ui(stats_, FramePhase::Ui);  // F2
+    FrameStats::Scope ui(stats_, FramePhase::Ui);
     input_.Snapshot();
     for (auto& m : modules_) m->OnInputSnapshot();
   }
 
   scriptsStart = Clock::now();
-  for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);  // F3
+  for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);
   DeliverPause();
-  RunStartPoint();  // F4
+  RunStartPoint();
   endScripts();
 
   {
-    FrameStats::Scope physics(stats_, FramePhase::Physics);  // F5
+    FrameStats::Scope physics(stats_, FramePhase::Physics);
     for (int i = 0; i < steps; ++i) {
       auto t = Clock::now();
       time_.SetInPhysics(true);
@@ -534,36 +534,36 @@ void Engine::Frame(double unscaledDt) {
   }
 
   scriptsStart = Clock::now();
-  RunStartPoint();  // F6
+  RunStartPoint();
   endScripts();
 
   {
-    FrameStats::Scope ui(stats_, FramePhase::Ui);  // F7
+    FrameStats::Scope ui(stats_, FramePhase::Ui);
     for (auto& m : modules_) m->OnUiEvents();
   }
 
   scriptsStart = Clock::now();
-  RunFrameTicks();                // F8
-  scheduler_.RunSequencePhase();  // F9
+  RunFrameTicks();
+  scheduler_.RunSequencePhase();
   scheduler_.RunDelayedCalls();
   endScripts();
 
   {
-    FrameStats::Scope anim(stats_, FramePhase::Animation);  // F10
+    FrameStats::Scope anim(stats_, FramePhase::Animation);
     for (auto& m : modules_) m->OnAnimate(time_.DeltaTime());
   }
 
   scriptsStart = Clock::now();
-  DestroyMarked();  // F12
+  DestroyMarked();
   endScripts();
 
   {
-    FrameStats::Scope render(stats_, FramePhase::Render);  // F13
+    FrameStats::Scope render(stats_, FramePhase::Render);
     for (auto& m : modules_) m->OnRender();
   }
   scriptsStart = Clock::now();
   RunGuiPass();
-  scheduler_.RunEndOfFrame();  // F14
+  scheduler_.RunEndOfFrame();
   DestroyMarked();
   for (auto& m : modules_) m->OnEndFrame();
   endScripts();

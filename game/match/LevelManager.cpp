@@ -58,7 +58,7 @@ void LevelManager::OnCreate() {
   RegisterMethod("ReloadScene", [this] { ReloadScene(); });
   RegisterMethod("StartSearching", [this] { StartSearching(); });
 
-  // 1. The social network: report an activation, or initialise it first.
+  // The social network: report an activation, or initialise it first.
   if (SocialNetwork* social = GameServices::Social(GetEngine())) {
     if (social->IsInitialized()) {
       social->ActivateApp();
@@ -73,11 +73,11 @@ void LevelManager::OnCreate() {
           });
     }
   }
-  gameState = 0;                 // 2
-  ShowScore();                   // 3
-  GetTime();                     // 4
-  if (timeLeft < 59.0f) Deref(menu.Get()).Object().SetActive(false);  // 5: a match is under way
-  // 6. The one phone whose status bar covers the top bar.
+  gameState = 0;
+  ShowScore();
+  GetTime();
+  if (timeLeft < 59.0f) Deref(menu.Get()).Object().SetActive(false);  // a match is under way
+  // The one phone whose status bar covers the top bar.
   if (GetEngine().GetInput().ScreenHeight() == 2244) {
     SceneObject& t = Deref(top.Get()).Object();
     t.SetPosition(t.Position() - Vector3(0, 60, 0));

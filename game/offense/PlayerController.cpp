@@ -69,23 +69,24 @@ void PlayerController::ChooseSkin() {
 }
 
 void PlayerController::OnTick() {
-  TouchDownCameraPhase();  // 1
-  FollowBallPhase();       // 2
-  HandleTap();             // 3
+  TouchDownCameraPhase();
+  FollowBallPhase();
+  HandleTap();
   // A carrier tackled in the wind-up drops the ball before it is thrown. Without this the play
   // would wait for a release that never comes, and in a tied match (no time-out) for ever.
   if (isShooting && !ball) {
     isShooting = false;
     Grieve();
   }
-  if (!levelStarted || !ball) return;  // 4
-  time += Dt();                        // 5
-  AdvancePhase();                      // 6
-  TouchDownCheck();                    // 7
-  if (!WindUpPhase()) return;          // 8
-  AimingPhase();                       // 9
-  ShotTapPhase();                      // 10
-  if (ballFlying) PassFlightPhase();   // 11
+  // Nothing runs before the first tap of the play, nor once the ball is lost.
+  if (!levelStarted || !ball) return;
+  time += Dt();
+  AdvancePhase();
+  TouchDownCheck();
+  if (!WindUpPhase()) return;
+  AimingPhase();
+  ShotTapPhase();
+  if (ballFlying) PassFlightPhase();
 }
 
 void PlayerController::HandleTap() {
