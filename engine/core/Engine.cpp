@@ -501,25 +501,28 @@ void Engine::Frame(double unscaledDt) {
   if (shutDown_) return;
   if (!booted_) Boot();
   stats_.BeginFrame();
-  auto scriptsStart = Clock::now();
-  double scriptsTime = 0.0;
-  auto endScripts = [&] { scriptsTime += SecondsSince(scriptsStart); };
+  // Each phase is timed by a scope of its own; the scripts' share is the sum of its scopes.
 
-  int steps = time_.BeginFrame(unscaledDt);
-  if (pendingLoad_ >= 0) DoLoad();
-  endScripts();
+  int steps = 0;
+  {
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    steps = time_.BeginFrame(unscaledDt);
+    if (pendingLoad_ >= 0) DoLoad();
+  }
 
   {
+    // Timed as the UI: what the modules do with the snapshot is the UI hit test.
     FrameStats::Scope ui(stats_, FramePhase::Ui);
     input_.Snapshot();
     for (auto& m : modules_) m->OnInputSnapshot();
   }
 
-  scriptsStart = Clock::now();
-  for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);
-  DeliverPause();
-  RunStartPoint();
-  endScripts();
+  {
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);
+    DeliverPause();
+    RunStartPoint();
+  }
 
   {
     FrameStats::Scope physics(stats_, FramePhase::Physics);
@@ -533,42 +536,49 @@ void Engine::Frame(double unscaledDt) {
     }
   }
 
-  scriptsStart = Clock::now();
-  RunStartPoint();
-  endScripts();
+  {
+    // Scripts created by the physics callbacks start before anything else sees them.
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    RunStartPoint();
+  }
 
   {
     FrameStats::Scope ui(stats_, FramePhase::Ui);
     for (auto& m : modules_) m->OnUiEvents();
   }
 
-  scriptsStart = Clock::now();
-  RunFrameTicks();
-  scheduler_.RunSequencePhase();
-  scheduler_.RunDelayedCalls();
-  endScripts();
+  {
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    RunFrameTicks();
+    scheduler_.RunSequencePhase();
+    scheduler_.RunDelayedCalls();
+  }
 
   {
     FrameStats::Scope anim(stats_, FramePhase::Animation);
     for (auto& m : modules_) m->OnAnimate(time_.DeltaTime());
   }
 
-  scriptsStart = Clock::now();
-  DestroyMarked();
-  endScripts();
+  {
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    DestroyMarked();
+  }
 
   {
     FrameStats::Scope render(stats_, FramePhase::Render);
     for (auto& m : modules_) m->OnRender();
   }
-  scriptsStart = Clock::now();
-  RunGuiPass();
-  scheduler_.RunEndOfFrame();
-  DestroyMarked();
-  for (auto& m : modules_) m->OnEndFrame();
-  endScripts();
 
-  stats_.AddPhase(FramePhase::Scripts, scriptsTime);
+  {
+    // The immediate-mode pass, the end-of-frame waits, then a second destruction point for what
+    // they marked.
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    RunGuiPass();
+    scheduler_.RunEndOfFrame();
+    DestroyMarked();
+    for (auto& m : modules_) m->OnEndFrame();
+  }
+
   stats_.EndFrame();
 }
 
