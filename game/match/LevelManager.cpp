@@ -16,7 +16,7 @@ namespace game {
 
 using namespace engine;
 
-int LevelManager::gameState = 0;
+int LevelManager::gameState = LevelManager::GAME_STATE_PLAYING;
 int LevelManager::yourScore = 0;
 int LevelManager::enemyScore = 0;
 int LevelManager::Level = 0;
@@ -34,7 +34,7 @@ bool LevelManager::tied = false;
 int LevelManager::rewardedCount = 0;
 
 void LevelManager::ResetStatics() {
-  gameState = 0;
+  gameState = GAME_STATE_PLAYING;
   yourScore = 0;
   enemyScore = 0;
   Level = 0;
@@ -73,7 +73,7 @@ void LevelManager::OnCreate() {
           });
     }
   }
-  gameState = 0;
+  gameState = GAME_STATE_PLAYING;
   ShowScore();
   GetTime();
   if (timeLeft < 59.0f) Deref(menu.Get()).Object().SetActive(false);  // a match is under way
@@ -124,15 +124,15 @@ void LevelManager::OnStart() {
 
 void LevelManager::OnTick() {
   PlayerController* pc = PC.Get();
-  if (gameState == 0 && pc && pc->levelStarted && !tied) {
+  if (gameState == GAME_STATE_PLAYING && pc && pc->levelStarted && !tied) {
     GetTime();
     if (timeLeft <= 0.1f) {
       if (yourScore > enemyScore) {
         VictoryScreen();
-        gameState = 1;
+        gameState = GAME_STATE_SCORED;
       } else if (enemyScore > yourScore) {
         DefeatScreen();
-        gameState = 2;
+        gameState = GAME_STATE_LOST;
       } else {
         tied = true;
         Deref(timer.Get()).SetText("TIE");
@@ -143,11 +143,11 @@ void LevelManager::OnTick() {
   if (tied) {
     if (yourScore > enemyScore) {
       VictoryScreen();
-      gameState = 1;
+      gameState = GAME_STATE_SCORED;
       tied = false;
     } else if (enemyScore > yourScore) {
       DefeatScreen();
-      gameState = 2;
+      gameState = GAME_STATE_LOST;
       tied = false;
     }
   }

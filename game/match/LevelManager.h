@@ -31,7 +31,10 @@ class LevelManager : public engine::Script {
   using SceneObject = engine::SceneObject;
 
   // --- shared match state: lives for the whole run; tests reset it with ResetStatics() ---
-  static int gameState;  // 0 running, 1 won (scored / match won), 2 lost
+  static constexpr int GAME_STATE_PLAYING = 0;  // a play runs, or waits for its first tap
+  static constexpr int GAME_STATE_SCORED = 1;   // the offense scored, or the match was won
+  static constexpr int GAME_STATE_LOST = 2;     // the ball was lost, or the match was lost
+  static int gameState;  // one of GAME_STATE_*: how the current play stands
   static int yourScore;
   static int enemyScore;
   static int Level;  // 1..40 once loaded; 0: no saved progress

@@ -90,7 +90,7 @@ TimedSequence PlayerController::EnableBar() {
   for (;;) {
     PanelGroup& b = Deref(bar.Get());
     if (b.Alpha() >= 1.0f) co_return;
-    if (LevelManager::gameState != 0) {
+    if (LevelManager::gameState != LevelManager::GAME_STATE_PLAYING) {
       StartSequence(DisableBar(), "DisableBar");
       co_return;
     }

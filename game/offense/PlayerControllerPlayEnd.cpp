@@ -13,9 +13,9 @@ using namespace engine;
 
 void PlayerController::EndGame(bool all, bool lost) {
   // The first decision of a play stands.
-  if (LevelManager::gameState != 0) return;
+  if (LevelManager::gameState != LevelManager::GAME_STATE_PLAYING) return;
   if (lost) {
-    LevelManager::gameState = 2;
+    LevelManager::gameState = LevelManager::GAME_STATE_LOST;
     Deref(LM.Get()).LoseMenu();
   }
   StartSequence(DisableBar(), "DisableBar");
@@ -34,11 +34,11 @@ void PlayerController::EndGame(bool all, bool lost) {
 }
 
 void PlayerController::Celebrate(bool isField) {
-  if (LevelManager::gameState != 0) return;
+  if (LevelManager::gameState != LevelManager::GAME_STATE_PLAYING) return;
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetTrigger("Celebrate");
   StartSequence(DelayedConfetti(0.25f), "DelayedConfetti");
   Deref(LM.Get()).WinMenu(isField);
-  LevelManager::gameState = 1;
+  LevelManager::gameState = LevelManager::GAME_STATE_SCORED;
 }
 
 void PlayerController::Grieve() {

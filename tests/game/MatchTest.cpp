@@ -38,7 +38,7 @@ TEST_F(Match, FullTimeAtExactlyPointOneDecidesTheMatch) {
   LevelManager::yourScore = 2;
   LevelManager::timeLeft = 0.1f;
   E().Step();
-  EXPECT_EQ(LevelManager::gameState, 1);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_SCORED);
   EXPECT_TRUE(LM().victory->Object().ActiveSelf());
   // Reset after the victory: a new match waits.
   EXPECT_FALSE(LevelManager::inGame);
@@ -55,7 +55,7 @@ TEST_F(Match, ATieStopsTheClockAndALaterTouchdownDecidesIt) {
   LevelManager::timeLeft = 0.11f;
   E().Step(2);
   EXPECT_TRUE(LevelManager::tied);
-  EXPECT_EQ(LevelManager::gameState, 0);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_PLAYING);
   EXPECT_EQ(LM().timer->Text(), "TIE");
   float frozen = LevelManager::timeLeft;
   E().Step(30);
@@ -63,7 +63,7 @@ TEST_F(Match, ATieStopsTheClockAndALaterTouchdownDecidesIt) {
   // A touchdown in the tie decides the match as a win on the frame the score changes.
   PC().Object().SetPosition({0, 0, 95.5f});
   ASSERT_TRUE(E().RunUntil([&] { return !LevelManager::tied; }, 120));
-  EXPECT_EQ(LevelManager::gameState, 1);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_SCORED);
   EXPECT_TRUE(LM().victory->Object().ActiveSelf());
 }
 
@@ -72,7 +72,7 @@ TEST_F(Match, ATiedMatchIsLostWhenTheOpponentScoresFirst) {
   LevelManager::tied = true;
   LevelManager::enemyScore = 1;
   E().Step();
-  EXPECT_EQ(LevelManager::gameState, 2);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_LOST);
   EXPECT_FALSE(LevelManager::tied);
   EXPECT_TRUE(LM().failure->Object().ActiveSelf());
 }

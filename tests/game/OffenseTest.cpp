@@ -178,8 +178,8 @@ TEST_F(Offense, ATouchdownScoresTwoAndEndsThePlayWon) {
   E().Step();
   // Carry the offense to the line.
   PC().Object().SetPosition({0, 0, 95.5f});
-  ASSERT_TRUE(E().RunUntil([&] { return LevelManager::gameState != 0; }, 120));
-  EXPECT_EQ(LevelManager::gameState, 1);
+  ASSERT_TRUE(E().RunUntil([&] { return LevelManager::gameState != LevelManager::GAME_STATE_PLAYING; }, 120));
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_SCORED);
   EXPECT_EQ(LevelManager::yourScore, 2);
   EXPECT_TRUE(PC().startTD);
   EXPECT_TRUE(PC().TDC->Object().ActiveSelf());
