@@ -29,6 +29,12 @@ namespace game {
 class LevelManager;
 class DataController;
 
+// How EndGame ends a play, spelled out at every call. All: everybody stops and goes idle;
+// AllButCarrier: the carrier's own animation (the throw, the touchdown run) goes on.
+enum class WhoStops : bool { AllButCarrier = false, All = true };
+// Yes: the play is lost here (the possession-lost panel). No: a score or the clock decides it.
+enum class PlayLost : bool { No = false, Yes = true };
+
 class PlayerController : public engine::Script {
  public:
   template <class T>
@@ -104,7 +110,7 @@ class PlayerController : public engine::Script {
   void TouchDown();
   void StartAiming();
   void ThrowBall();
-  void EndGame(bool all, bool lost);
+  void EndGame(WhoStops all, PlayLost lost);
   void Celebrate(bool isField);
   void Grieve();
   engine::TimedSequence DelayedConfetti(float t);

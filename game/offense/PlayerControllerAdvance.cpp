@@ -69,7 +69,7 @@ void PlayerController::TouchDownCheck() {
 void PlayerController::TouchDown() {
   if (!ball) return;
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetApplyRootMotion(true);
-  EndGame(false, false);
+  EndGame(WhoStops::AllButCarrier, PlayLost::No);
   ball->Detach();
   StartDeselect(curHolder.Get(), true);
   shotGoal = true;

@@ -158,7 +158,7 @@ void PlayerController::ShotTapPhase() {
     a->SetApplyRootMotion(true);
     a->SetTrigger("ThrowNew");
   }
-  EndGame(false, false);
+  EndGame(WhoStops::AllButCarrier, PlayLost::No);
   if (ball) ball->Detach();
   shotGoal = true;
   isShooting = true;

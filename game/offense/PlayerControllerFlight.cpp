@@ -61,7 +61,7 @@ void PlayerController::PassFlightPhase() {
     Spike();
     targetHolder.Reset();
     ball.Reset();
-    EndGame(true, true);
+    EndGame(WhoStops::All, PlayLost::Yes);
   }
 }
 
@@ -73,7 +73,7 @@ void PlayerController::Catch() {
     GetOrAddRigidBody(*ball);
     ball->Detach();
     ball.Reset();
-    if (!shotGoal) EndGame(true, true);
+    if (!shotGoal) EndGame(WhoStops::All, PlayLost::Yes);
     return;
   }
   if (!H) return;
@@ -100,7 +100,7 @@ void PlayerController::Catch() {
     StartDeselect(H, true);
     Spike();
     targetHolder.Reset();
-    EndGame(true, true);
+    EndGame(WhoStops::All, PlayLost::Yes);
   }
 }
 

@@ -228,7 +228,8 @@ TEST_F(Offense, DisableBarEndsARunningFadeIn) {
   float mid = PC().bar->Alpha();
   EXPECT_GT(mid, 0.0f);
   EXPECT_LT(mid, 1.0f);
-  PC().EndGame(false, false);  // starts DisableBar, which stops EnableBar
+  // Starts DisableBar, which stops EnableBar.
+  PC().EndGame(game::WhoStops::AllButCarrier, game::PlayLost::No);
   float last = mid;
   for (int i = 0; i < 30; ++i) {
     E().Step();
