@@ -41,15 +41,15 @@ class LevelManager : public engine::Script {
   static int Gold;
   static std::string playerName;
   static bool inGame;  // a match is in progress
-  static int winStreak;
+  static int winStreak;  // matches won in a row
   static const engine::Sprite* flagEnemy;
   static float timeLeft;  // match clock, seconds of scaled time
-  static int round;
+  static int round;  // stage of the cup: 0 round one .. 3 final
   static float difficulty;  // 1..3
-  static float startDistance;
+  static float startDistance;  // the offense starts this many units before z = 100
   static std::string curEnemyName;
-  static bool tied;
-  static int rewardedCount;
+  static bool tied;  // full time came with the scores level: the next point decides
+  static int rewardedCount;  // rewarded revives taken in this match
   static void ResetStatics();
 
   // --- instance state, fresh with every load ---
@@ -59,11 +59,11 @@ class LevelManager : public engine::Script {
   std::vector<std::string> names;
   Handle<PlayerController> PC;
   int seasonN = 1;
-  bool adDelay = false;
+  bool adDelay = false;  // the result panel is fully shown: ReloadScene may go on
   Handle<AdManager> AM;
   bool startedSearching = false;
   float passedTime = 0.0f;  // unscaled seconds since this load
-  int roundedTime = 0;
+  int roundedTime = 0;  // passedTime in whole seconds, for the analytics
 
   // --- scene references ---
   Handle<engine::TextLabel> timer;
