@@ -52,7 +52,7 @@ void PlayerController::OnStart() {
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetLayerWeight(1, 1.0f);
   curSpeed = moveSpeed;
   rnd = e.GetRandom().Range(0.0f, 5.0f);
-  Deref(barText.Get()).SetText("PASS THE BALL TO DODGE");
+  Deref(barText, "barText").SetText("PASS THE BALL TO DODGE");
   if (SceneObject* tdc = Object().FindChild("TouchDownCamera")) TDC = tdc->GetComponent<Camera>();
   MC = FindMainCamera(e);
   LM = e.FindFirst<LevelManager>();
@@ -62,7 +62,7 @@ void PlayerController::OnStart() {
 }
 
 void PlayerController::ChooseSkin() {
-  int n = Deref(DC.Get()).EquipedSkinNumber;
+  int n = Deref(DC, "DC").EquipedSkinNumber;
   ball = allBalls.at(static_cast<size_t>(n));
   for (size_t i = 0; i < allBalls.size(); ++i)
     if (SceneObject* b = allBalls[i].Get()) b->SetActive(static_cast<int>(i) == n);
@@ -132,7 +132,7 @@ void PlayerController::StartPass(SceneObject& to) {
 }
 
 void PlayerController::StartLevel() {
-  Deref(LM.Get()).StartLevel();
+  Deref(LM, "LM").StartLevel();
   StartSequence(EnableBar(), "EnableBar");
   StartSequence(EnableTop(), "EnableTop");
   for (AnimationController* a : Object().GetComponentsInHierarchy<AnimationController>()) a->SetTrigger("Run");

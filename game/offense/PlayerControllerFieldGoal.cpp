@@ -99,7 +99,7 @@ void PlayerController::AimingPhase() {
 
   if (animSpeedK < 8.0f) animSpeedK += 3.0f * dt;
   // The energy bar fades out while aiming.
-  PanelGroup& b = Deref(bar.Get());
+  PanelGroup& b = Deref(bar, "bar");
   b.SetAlpha(b.Alpha() - 2.0f * dt);
   b.SetInteractable(false);
   // The camera settles behind the thrower; its height stays as the scene set it.
@@ -152,7 +152,7 @@ void PlayerController::AimingPhase() {
 
 void PlayerController::ShotTapPhase() {
   if (!GetEngine().GetInput().PointerPressedThisFrame() || !fieldGoal || animSpeedK <= 0.75f || shotGoal) return;
-  Deref(bar.Get()).SetAlpha(0.0f);
+  Deref(bar, "bar").SetAlpha(0.0f);
   GetEngine().GetTime().SetTimeScale(1.0f);
   if (AnimationController* a = FirstController(curHolder.Get())) {
     a->SetApplyRootMotion(true);

@@ -16,7 +16,7 @@ void PlayerController::EndGame(WhoStops all, PlayLost lost) {
   if (LevelManager::gameState != LevelManager::GAME_STATE_PLAYING) return;
   if (lost == PlayLost::Yes) {
     LevelManager::gameState = LevelManager::GAME_STATE_LOST;
-    Deref(LM.Get()).LoseMenu();
+    Deref(LM, "LM").LoseMenu();
   }
   StartSequence(DisableBar(), "DisableBar");
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetLayerWeight(1, 0.0f);
@@ -37,7 +37,7 @@ void PlayerController::Celebrate(bool isField) {
   if (LevelManager::gameState != LevelManager::GAME_STATE_PLAYING) return;
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetTrigger("Celebrate");
   StartSequence(DelayedConfetti(0.25f), "DelayedConfetti");
-  Deref(LM.Get()).WinMenu(isField);
+  Deref(LM, "LM").WinMenu(isField);
   LevelManager::gameState = LevelManager::GAME_STATE_SCORED;
 }
 

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "GameFixture.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
@@ -27,6 +30,21 @@ TEST_F(Match, ClockTexts) {
   LevelManager::tied = true;
   LM().GetTime();
   EXPECT_EQ(LM().timer->Text(), "TIE");
+}
+
+TEST_F(Match, AMissingSceneReferenceIsReportedByNameAndPlace) {
+  StartInMatch();
+  TapOn(*Teammate(1));
+  E().Step();
+  std::vector<std::string> failures;
+  E().SetHookFailureHandler([&](const std::string& what) { failures.push_back(what); });
+  E().Destroy(&LM().timer->Object());
+  E().Step(2);  // gone at the end of the first frame; the clock's next tick follows the reference
+  ASSERT_EQ(failures.size(), 1u);
+  const std::string& what = failures[0];
+  const std::string want = std::string(NullReference::MESSAGE) + ": timer (LevelManager.cpp:";
+  EXPECT_NE(what.find(want), std::string::npos) << what;
+  EXPECT_NE(what.find("GetTime"), std::string::npos) << what;
 }
 
 TEST_F(Match, FullTimeAtExactlyPointOneDecidesTheMatch) {
