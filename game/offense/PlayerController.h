@@ -42,7 +42,7 @@ class PlayerController : public engine::Script {
   using SceneObject = engine::SceneObject;
   using Vector3 = engine::Vector3;
 
-  // --- fields, in the design's order -------------------------------------------------------
+  // --- fields --------------------------------------------------------------------------------
   Handle<SceneObject> target;        // object of the last pass order given by a tap
   Handle<SceneObject> futureTarget;  // pass order given while a pass flies; the newest tap wins
   Handle<SceneObject> curHolder;     // the carrier, or the passer of the pass in flight
