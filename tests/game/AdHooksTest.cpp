@@ -1,8 +1,11 @@
 #include "GameFixture.h"
 #include "engine/core/UrlOpener.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
 #include "game/match/AdManager.h"
+#include "game/match/GameServices.h"
 #include "integration/analytics/LevelInfo.h"
 #include "integration/bootstrap/IntegrationSubsystem.h"
 #include "sdk/FakeSdks.h"
@@ -109,6 +112,44 @@ TEST_F(AdHooks, TermsAndPrivacyOpenTheSameAddress) {
   ASSERT_EQ(urls->Requests().size(), 2u);
   EXPECT_EQ(urls->Requests()[0], urls->Requests()[1]);
   EXPECT_EQ(urls->Requests()[0].rfind("https://", 0), 0u);
+}
+
+// The installer on an engine of its own: the SDKs are made once the UI is in and before the
+// game's services, both the game and the publisher layer get them, and the layer starts only
+// when asked.
+TEST(GameInstall, HandsTheSdksToTheGameAndStartsThePublisherLayerOnlyWhenAsked) {
+  for (bool integration : {false, true}) {
+    SCOPED_TRACE(integration ? "with the publisher layer" : "without the publisher layer");
+    Subsystem::ResetIntegrationStatics();
+    LevelManager::ResetStatics();
+    game::FlagsAndNames::ResetStatics();
+    {
+      engine::Engine e(HeadlessConfig());
+      sdk::FakeSdks fakes;
+      bool uiBefore = false;
+      bool servicesAfter = false;
+      game::GameInstallOptions install;
+      install.integration = integration;
+      install.makeSdks = [&](engine::Engine& eng) {
+        uiBefore = eng.Module<UiSystem>() != nullptr;
+        servicesAfter = eng.Module<game::GameServices>() == nullptr;
+        fakes = sdk::MakeFakeSdks(eng);
+        return fakes.Set();
+      };
+      game::InstallGame(e, install);
+      EXPECT_TRUE(uiBefore);
+      EXPECT_TRUE(servicesAfter);
+      EXPECT_EQ(game::GameServices::Social(e), fakes.social.get());
+      EXPECT_EQ(game::GameServices::Rate(e), fakes.ratePopup.get());
+      EXPECT_EQ(e.Module<Renderer>(), nullptr);
+      e.Step();
+      EXPECT_NE(e.FindFirst<LevelManager>(), nullptr);
+      EXPECT_EQ(Subsystem::IntegrationSubsystem::Instance() != nullptr, integration);
+    }
+  }
+  Subsystem::ResetIntegrationStatics();
+  LevelManager::ResetStatics();
+  game::FlagsAndNames::ResetStatics();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/LineRenderer.h"
@@ -617,15 +618,18 @@ TEST_F(Knockdown, WhoFallsAndWhatHappensToTheBall) {
     bool falls;
     bool dropsBall;
     int gameState;
-  } cases[] = {
-      {"carrier: drops the ball, the play is lost", Who::Carrier, DEFENDER_LAYER, false, false, true, true, 2},
-      {"carrier after the shot: drops it, the play goes on", Who::Carrier, DEFENDER_LAYER, false, true, true, true, 0},
-      {"carrier with a pass in flight: ball and play alone", Who::Carrier, DEFENDER_LAYER, true, false, true, false, 0},
-      {"receiver of the pass", Who::Receiver, DEFENDER_LAYER, true, false, true, false, 0},
-      {"bystander", Who::Bystander, DEFENDER_LAYER, true, false, false, false, 0},
-      {"carrier touched by a spent body", Who::Carrier, SPENT_LAYER, false, false, false, false, 0},
-      {"carrier touched by a teammate", Who::Carrier, 7, false, false, false, false, 0},
-      {"carrier touched by a wake sphere", Who::Carrier, WAKE_LAYER, false, false, false, false, 0},
+  };
+  constexpr int PLAYING = LevelManager::GAME_STATE_PLAYING;
+  constexpr int LOST = LevelManager::GAME_STATE_LOST;
+  const Case cases[] = {
+      {"carrier: drops the ball, the play is lost", Who::Carrier, DEFENDER_LAYER, false, false, true, true, LOST},
+      {"carrier after the shot: drops it, the play goes on", Who::Carrier, DEFENDER_LAYER, false, true, true, true, PLAYING},
+      {"carrier with a pass in flight: ball and play alone", Who::Carrier, DEFENDER_LAYER, true, false, true, false, PLAYING},
+      {"receiver of the pass", Who::Receiver, DEFENDER_LAYER, true, false, true, false, PLAYING},
+      {"bystander", Who::Bystander, DEFENDER_LAYER, true, false, false, false, PLAYING},
+      {"carrier touched by a spent body", Who::Carrier, SPENT_LAYER, false, false, false, false, PLAYING},
+      {"carrier touched by a teammate", Who::Carrier, 7, false, false, false, false, PLAYING},
+      {"carrier touched by a wake sphere", Who::Carrier, WAKE_LAYER, false, false, false, false, PLAYING},
   };
   for (auto c : cases) {
     TearDown();
@@ -643,7 +647,7 @@ TEST_F(Knockdown, WhoFallsAndWhatHappensToTheBall) {
     EXPECT_EQ(hit.IsRoot(), c.falls) << c.name;
     EXPECT_EQ(LevelManager::gameState, c.gameState) << c.name;
     EXPECT_EQ(!PC().ball, c.dropsBall) << c.name;
-    EXPECT_EQ(LM().lost->Object().ActiveSelf(), c.gameState == 2) << c.name;
+    EXPECT_EQ(LM().lost->Object().ActiveSelf(), c.gameState == LevelManager::GAME_STATE_LOST) << c.name;
     if (c.falls) {
       EXPECT_FALSE(hit.GetComponentInHierarchy<AnimationController>()->Enabled());
       for (Collider* col : hit.GetComponentsInHierarchy<Collider>())
@@ -670,7 +674,7 @@ TEST_F(Knockdown, ATeammateAlreadyDownIsNotKnockedDownAgain) {
   World().FireTriggerEnter(OwnCollider(carrier), *Probe("DefenderPart", DEFENDER_LAYER));
   EXPECT_FALSE(carrier.IsRoot());
   EXPECT_TRUE(PC().ball);
-  EXPECT_EQ(LevelManager::gameState, 0);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_PLAYING);
 }
 
 TEST_F(Knockdown, ASweeperRunningIntoTheCarrierTacklesHim) {
@@ -686,7 +690,7 @@ TEST_F(Knockdown, ASweeperRunningIntoTheCarrierTacklesHim) {
   EXPECT_TRUE(carrier.IsRoot());
   EXPECT_FALSE(PC().ball);
   EXPECT_FALSE(BallScript().isFree);  // tackled, not intercepted
-  EXPECT_EQ(LevelManager::gameState, 2);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_LOST);
 }
 
 // --- the ball's contacts -------------------------------------------------------------------------
@@ -714,7 +718,7 @@ TEST_F(BallContact, AnInterceptionBouncesTheBallOffTheDefenderAndEndsThePlay) {
   ASSERT_NE(rb, nullptr);
   EXPECT_EQ(rb->Velocity(), Vector3::Zero());
   ExpectNear(rb->PendingVelocityChange(), {0, 0, -4}, 1e-4f, "bounce");
-  EXPECT_EQ(LevelManager::gameState, 2);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_LOST);
   EXPECT_TRUE(LM().lost->Object().ActiveSelf());
 
   // A second contact does nothing.
@@ -742,7 +746,7 @@ TEST_F(BallContact, TheGoalVolumeAlwaysSetsGoalAndScoresWhileThereIsACarrier) {
   ASSERT_TRUE(bp.isFree);
   World().FireTriggerEnter(BallHull(), *Probe("Goal", 17));
   EXPECT_TRUE(bp.goal);
-  EXPECT_EQ(LevelManager::gameState, 2);  // the interception decided the play first
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_LOST);  // the interception decided the play first
 }
 
 TEST_F(BallContact, AShotIsMissedOnTheFirstPhysicsTickPastTwoSeconds) {
@@ -762,7 +766,7 @@ TEST_F(BallContact, AShotIsMissedOnTheFirstPhysicsTickPastTwoSeconds) {
   EXPECT_GT(bp.timer, 2.0f);
   EXPECT_LE(bp.timer, 2.02f + 1e-4f);
   EXPECT_NEAR(E().GetTime().TimeSinceStartPrecise() - t0, 2.0, 0.05);
-  EXPECT_EQ(LevelManager::gameState, 2);  // the miss ends the play lost
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_LOST);  // the miss ends the play lost
   // A goal after the miss still counts as a goal, and the miss stays.
   World().FireTriggerEnter(BallHull(), *Probe("Goal", 17));
   EXPECT_TRUE(bp.goal);
@@ -783,7 +787,7 @@ TEST_F(BallContact, AGoalBeforeTwoSecondsPreventsTheMissAndPassesNeverMiss) {
     E().Step(60);
     if (c.goalAtOneSecond) {
       World().FireTriggerEnter(BallHull(), *Probe("Goal", 17));
-      EXPECT_EQ(LevelManager::gameState, 1);
+      EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_SCORED);
     }
     E().Step(120);
     EXPECT_FALSE(bp.miss) << c.shot;
@@ -957,8 +961,8 @@ TEST_F(Play, APassIntoADefenderIsInterceptedAndPossessionIsLost) {
   Vector3 v = PC().HandPoint(*Teammate(5)) - p;
   Vector3 at = p + Vector3(v.x, 0, v.z).Normalized() * 1.5f;
   Handle<AIController> ai = PlaceDefender(Type::Static, {at.x, 0, at.z}, false);
-  ASSERT_TRUE(E().RunUntil([&] { return LevelManager::gameState != 0; }, 60));
-  EXPECT_EQ(LevelManager::gameState, 2);
+  ASSERT_TRUE(E().RunUntil([&] { return LevelManager::gameState != LevelManager::GAME_STATE_PLAYING; }, 60));
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_LOST);
   EXPECT_TRUE(BallScript().isFree);
   EXPECT_FALSE(PC().ball);
   ASSERT_TRUE(E().RunUntil([&] { return LM().lost->Alpha() >= 1.0f; }, 120));
@@ -990,7 +994,7 @@ TEST_F(Play, ALeapingDefendersHeadPassingTheBallIsANearMiss) {
   // The pass goes on to the receiver.
   ASSERT_TRUE(E().RunUntil([&] { return !PC().ballFlying; }, 60));
   EXPECT_EQ(PC().curHolder.Get(), Teammate(5));
-  EXPECT_EQ(LevelManager::gameState, 0);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_PLAYING);
 }
 
 }  // namespace

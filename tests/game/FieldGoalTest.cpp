@@ -118,7 +118,7 @@ TEST_F(FieldGoal, ACarrierTackledInTheWindUpLosesThePlayEvenInATie) {
   Teammate(1)->GetComponent<game::PlayerCollider>()->RagdollState(true);
   EXPECT_FALSE(PC().ball);
   E().Step();
-  EXPECT_EQ(LevelManager::gameState, 2);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_LOST);
   EXPECT_FALSE(PC().isShooting);
   EXPECT_TRUE(LM().lost->Object().ActiveSelf());
 }

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "GameFixture.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
@@ -29,6 +32,21 @@ TEST_F(Match, ClockTexts) {
   EXPECT_EQ(LM().timer->Text(), "TIE");
 }
 
+TEST_F(Match, AMissingSceneReferenceIsReportedByNameAndPlace) {
+  StartInMatch();
+  TapOn(*Teammate(1));
+  E().Step();
+  std::vector<std::string> failures;
+  E().SetHookFailureHandler([&](const std::string& what) { failures.push_back(what); });
+  E().Destroy(&LM().timer->Object());
+  E().Step(2);  // gone at the end of the first frame; the clock's next tick follows the reference
+  ASSERT_EQ(failures.size(), 1u);
+  const std::string& what = failures[0];
+  const std::string want = std::string(NullReference::MESSAGE) + ": timer (LevelManager.cpp:";
+  EXPECT_NE(what.find(want), std::string::npos) << what;
+  EXPECT_NE(what.find("GetTime"), std::string::npos) << what;
+}
+
 TEST_F(Match, FullTimeAtExactlyPointOneDecidesTheMatch) {
   StartInMatch();
   TapOn(*Teammate(1));
@@ -38,7 +56,7 @@ TEST_F(Match, FullTimeAtExactlyPointOneDecidesTheMatch) {
   LevelManager::yourScore = 2;
   LevelManager::timeLeft = 0.1f;
   E().Step();
-  EXPECT_EQ(LevelManager::gameState, 1);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_SCORED);
   EXPECT_TRUE(LM().victory->Object().ActiveSelf());
   // Reset after the victory: a new match waits.
   EXPECT_FALSE(LevelManager::inGame);
@@ -55,7 +73,7 @@ TEST_F(Match, ATieStopsTheClockAndALaterTouchdownDecidesIt) {
   LevelManager::timeLeft = 0.11f;
   E().Step(2);
   EXPECT_TRUE(LevelManager::tied);
-  EXPECT_EQ(LevelManager::gameState, 0);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_PLAYING);
   EXPECT_EQ(LM().timer->Text(), "TIE");
   float frozen = LevelManager::timeLeft;
   E().Step(30);
@@ -63,7 +81,7 @@ TEST_F(Match, ATieStopsTheClockAndALaterTouchdownDecidesIt) {
   // A touchdown in the tie decides the match as a win on the frame the score changes.
   PC().Object().SetPosition({0, 0, 95.5f});
   ASSERT_TRUE(E().RunUntil([&] { return !LevelManager::tied; }, 120));
-  EXPECT_EQ(LevelManager::gameState, 1);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_SCORED);
   EXPECT_TRUE(LM().victory->Object().ActiveSelf());
 }
 
@@ -72,7 +90,7 @@ TEST_F(Match, ATiedMatchIsLostWhenTheOpponentScoresFirst) {
   LevelManager::tied = true;
   LevelManager::enemyScore = 1;
   E().Step();
-  EXPECT_EQ(LevelManager::gameState, 2);
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_LOST);
   EXPECT_FALSE(LevelManager::tied);
   EXPECT_TRUE(LM().failure->Object().ActiveSelf());
 }

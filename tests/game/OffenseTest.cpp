@@ -178,8 +178,8 @@ TEST_F(Offense, ATouchdownScoresTwoAndEndsThePlayWon) {
   E().Step();
   // Carry the offense to the line.
   PC().Object().SetPosition({0, 0, 95.5f});
-  ASSERT_TRUE(E().RunUntil([&] { return LevelManager::gameState != 0; }, 120));
-  EXPECT_EQ(LevelManager::gameState, 1);
+  ASSERT_TRUE(E().RunUntil([&] { return LevelManager::gameState != LevelManager::GAME_STATE_PLAYING; }, 120));
+  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_SCORED);
   EXPECT_EQ(LevelManager::yourScore, 2);
   EXPECT_TRUE(PC().startTD);
   EXPECT_TRUE(PC().TDC->Object().ActiveSelf());
@@ -228,7 +228,8 @@ TEST_F(Offense, DisableBarEndsARunningFadeIn) {
   float mid = PC().bar->Alpha();
   EXPECT_GT(mid, 0.0f);
   EXPECT_LT(mid, 1.0f);
-  PC().EndGame(false, false);  // starts DisableBar, which stops EnableBar
+  // Starts DisableBar, which stops EnableBar.
+  PC().EndGame(game::WhoStops::AllButCarrier, game::PlayLost::No);
   float last = mid;
   for (int i = 0; i < 30; ++i) {
     E().Step();

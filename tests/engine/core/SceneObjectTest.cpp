@@ -3,6 +3,8 @@
 #include "ExpectMath.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/core/Engine.h"
 
@@ -14,6 +16,15 @@ struct Marker : Component {
   int id = 0;
 };
 struct OtherMarker : Component {};
+
+std::string FailureOf(const std::function<void()>& follow) {
+  try {
+    follow();
+  } catch (const NullReference& e) {
+    return e.what();
+  }
+  return "(no failure)";
+}
 }  // namespace
 
 TEST(SceneObject, WorldAndLocalStayConsistentThroughTheHierarchy) {
@@ -150,6 +161,27 @@ TEST(SceneObject, HandlesReadAbsentAfterDestruction) {
   EXPECT_FALSE(ho);
   EXPECT_FALSE(hm);
   EXPECT_THROW(ho->Name(), NullReference);
+}
+
+TEST(SceneObject, FollowingAnAbsentReferenceNamesItAndThePlaceOfTheCall) {
+  Engine e;
+  Handle<SceneObject> ball(e.CreateObject("Ball"));
+  e.Destroy(ball.Get());
+  e.Step();
+  const std::string message = NullReference::MESSAGE;
+
+  // The reference's name, then this file and the line of the call (not a line inside Deref).
+  const unsigned handleLine = SourceLocation::current().line() + 1;
+  std::string what = FailureOf([&] { Deref(ball, "ballRef").SetActive(false); });
+  std::string want = message + ": ballRef (SceneObjectTest.cpp:" + std::to_string(handleLine) + ", ";
+  EXPECT_EQ(what.rfind(want, 0), 0u) << what;
+
+  // Without a name, the place alone.
+  SceneObject* none = nullptr;
+  const unsigned pointerLine = SourceLocation::current().line() + 1;
+  what = FailureOf([&] { Deref(none).SetActive(false); });
+  want = message + " (SceneObjectTest.cpp:" + std::to_string(pointerLine) + ", ";
+  EXPECT_EQ(what.rfind(want, 0), 0u) << what;
 }
 
 TEST(SceneObject, CannotParentUnderItsOwnDescendant) {
