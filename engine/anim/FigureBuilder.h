@@ -90,9 +90,6 @@ class FigureBuilder {
   // the reverse. The game's scripts do this themselves with their own rules; this is the plain
   // switch for tools and tests.
   static void SetRagdoll(const FigureParts& parts, bool ragdoll);
-
-  // Mass of each bone's body, kilograms; a figure weighs about 70.
-  static float BoneMass(HumanBone bone);
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/anim/AnimationGraph.h"
+#include "engine/anim/BoneTable.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -55,7 +56,11 @@ class HumanRig {
   static constexpr const char* CLIP_KEEPER = "anim/GkStance";
   static constexpr const char* CLIP_HOLD_BALL = "anim/HoldBall";
 
-  static const char* Name(HumanBone bone);
+  // The skeleton as a bone table, its rows in HumanBone order, with the colliders, masses and
+  // joint limits of a ragdoll that falls like a person of about 70 kilograms.
+  static const BoneTable& Table();
+
+  static const std::string& Name(HumanBone bone);
   static HumanBone Parent(HumanBone bone);  // the hips are their own parent
   // Local position of the bone under its parent in the rest pose (the hips: under the
   // controller's object) for a figure of the given height.
