@@ -4,72 +4,10 @@
 #include "engine/anim/FigureLook.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/ConeTwistJoint.h"
-#include "engine/physics/HingeJoint.h"
-#include "engine/physics/RigidBody.h"
-#include "engine/physics/SphereCollider.h"
 
 namespace engine {
 
 namespace {
-
-constexpr float BONE_FRICTION = 0.7f;
-constexpr float BONE_DRAG = 0.05f;
-constexpr float BONE_ANGULAR_DRAG = 0.6f;
-
-Collider* AddShape(SceneObject& bone, const BoneShape& s, float k) {
-  Collider* c = nullptr;
-  switch (s.kind) {
-    case ColliderKind::Box: {
-      auto* box = bone.AddComponent<BoxCollider>();
-      box->SetSize(s.size * k);
-      c = box;
-      break;
-    }
-    case ColliderKind::Sphere: {
-      auto* sphere = bone.AddComponent<SphereCollider>();
-      sphere->SetRadius(s.size.x * k);
-      c = sphere;
-      break;
-    }
-    case ColliderKind::Capsule: {
-      auto* capsule = bone.AddComponent<CapsuleCollider>();
-      capsule->SetRadius(s.size.x * k);
-      capsule->SetHeight(s.size.y * k);
-      capsule->SetDirection(CapsuleAxis::Y);
-      c = capsule;
-      break;
-    }
-    case ColliderKind::ConvexMesh: break;
-  }
-  if (!c) return nullptr;
-  c->SetCenter(s.center * k);
-  PhysicsMaterial m;
-  m.friction = BONE_FRICTION;
-  c->SetMaterial(m);
-  return c;
-}
-
-Joint* AddJoint(SceneObject& bone, const BoneJoint& j, RigidBody& parentBody) {
-  Joint* joint = nullptr;
-  if (j.kind == JointKind::Hinge) {
-    auto* hinge = bone.AddComponent<HingeJoint>();
-    hinge->SetUseLimits(true);
-    hinge->SetLimits(j.a, j.b);
-    joint = hinge;
-  } else {
-    auto* cone = bone.AddComponent<ConeTwistJoint>();
-    cone->SetSwingAxis({1, 0, 0});
-    cone->SetLimits(j.a, j.b, j.c);
-    joint = cone;
-  }
-  joint->SetAxis(j.axis);
-  joint->SetAnchor(Vector3::Zero());
-  joint->SetConnectedBody(&parentBody);
-  return joint;
-}
 
 AnimationGraph GraphFor(FigureKind kind) {
   switch (kind) {
@@ -109,7 +47,6 @@ FigureOptions FigureBuilder::OptionsFor(FigureKind kind) {
 
 FigureParts FigureBuilder::Build(SceneObject& parent, const FigureOptions& options) {
   Engine& engine = parent.GetEngine();
-  const float k = options.height / HumanRig::DEFAULT_HEIGHT;
   FigureParts parts;
 
   const bool keeper = options.kind == FigureKind::Goalkeeper;
@@ -125,30 +62,11 @@ FigureParts FigureBuilder::Build(SceneObject& parent, const FigureOptions& optio
   parts.model = model;
   parts.animated = animated;
 
-  std::array<SceneObject*, HumanRig::BONE_COUNT> bones = HumanRig::BuildSkeleton(*animated, options.height);
-  for (int i = 0; i < HumanRig::BONE_COUNT; ++i) {
-    bones[i]->SetLayer(options.layer);
-    parts.bones[i] = bones[i];
-  }
-
-  if (options.bodies) {
-    const BoneTable& table = HumanRig::Table();
-    for (int i = 0; i < HumanRig::BONE_COUNT; ++i) {
-      parts.colliders[i] = AddShape(*bones[i], table.Row(i).shape, k);
-      RigidBody* body = bones[i]->AddComponent<RigidBody>();
-      body->SetMass(table.Row(i).mass * k * k * k);
-      body->SetDrag(BONE_DRAG);
-      body->SetAngularDrag(BONE_ANGULAR_DRAG);
-      body->SetKinematic(true);
-      parts.bodies[i] = body;
-    }
-    for (int i = 0; i < HumanRig::BONE_COUNT; ++i) {
-      auto b = static_cast<HumanBone>(i);
-      if (b == HumanBone::Hips) continue;
-      parts.joints[i] =
-          AddJoint(*bones[i], table.Row(i).joint, *parts.bodies[BoneIndex(HumanRig::Parent(b))]);
-    }
-  }
+  RagdollOptions ragdoll;
+  ragdoll.layer = options.layer;
+  ragdoll.bodies = options.bodies;
+  static_cast<RagdollParts&>(parts) =
+      RagdollBuilder::Build(*animated, HumanRig::Table(), options.height, ragdoll);
 
   if (options.look) FigureLook::Dress(parts, options.kit, options.height);
 
@@ -160,8 +78,7 @@ FigureParts FigureBuilder::Build(SceneObject& parent, const FigureOptions& optio
 
 void FigureBuilder::SetRagdoll(const FigureParts& parts, bool ragdoll) {
   if (AnimationController* c = parts.controller.Get()) c->SetEnabled(!ragdoll);
-  for (const auto& h : parts.bodies)
-    if (RigidBody* b = h.Get()) b->SetKinematic(!ragdoll);
+  parts.SetDynamic(ragdoll);
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #pragma once
 
 // Builds the game's human figures: a body model object carrying an animation controller, and
-// below it the skeleton of HumanRig, each bone with a collider and a kinematic rigid body joined
-// to its parent's body with human limits. Switching the bodies to dynamic (and the controller
-// off) turns the figure into a ragdoll that falls like a person.
+// below it the skeleton of HumanRig as RagdollBuilder makes it: each bone with a collider and a
+// kinematic rigid body joined to its parent's body with human limits. Switching the bodies to
+// dynamic (and the controller off) turns the figure into a ragdoll that falls like a person.
 //
 //   parent (the teammate or defender object)
 //   └─ "Man" / "Enemy"            body model, at options.modelPosition; the controller's object
@@ -11,26 +11,17 @@
 //   A goalkeeper has one object more: "Enemy" → "Keeper" (the controller's object) → bones, so
 //   that the controller's object can sway and be cut loose on its own.
 //
-// Joints take their frames from the placement of the bones when the bodies first enter the
-// physics world, which is the next physics step after the build. Built in a scene builder or a
-// start hook, that step comes before the first animation pass, so the limits are measured from
-// the rest pose. A figure built later in a frame (a frame tick, a sequence) is posed once
-// before its joints exist; its limits are then measured from that first pose.
-//
-// Bodies start kinematic with their colliders enabled; the game's scripts decide which
-// colliders act while the figure is animated.
-
-#include <array>
+// The joints' frames and the colliders' state at the start are RagdollBuilder's; the game's
+// scripts decide which colliders act while the figure is animated.
 
 #include "engine/anim/HumanRig.h"
+#include "engine/anim/RagdollBuilder.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
 class AnimationController;
-class Collider;
-class Joint;
 class RigidBody;
 class SceneObject;
 
@@ -61,14 +52,11 @@ struct FigureOptions {
   FigureKit kit = FigureKit::For(FigureKind::Teammate);
 };
 
-struct FigureParts {
+// The bones, bodies, colliders and joints by HumanBone index, and the objects around them.
+struct FigureParts : RagdollParts {
   Handle<SceneObject> model;     // "Man" or "Enemy"
   Handle<SceneObject> animated;  // the controller's object: the model, or a keeper's "Keeper"
   Handle<AnimationController> controller;
-  std::array<Handle<SceneObject>, HumanRig::BONE_COUNT> bones;
-  std::array<Handle<RigidBody>, HumanRig::BONE_COUNT> bodies;         // empty without bodies
-  std::array<Handle<Collider>, HumanRig::BONE_COUNT> colliders;       // empty without bodies
-  std::array<Handle<Joint>, HumanRig::BONE_COUNT> joints;             // none on the hips
 
   SceneObject* Bone(HumanBone b) const { return bones[BoneIndex(b)].Get(); }
   RigidBody* Body(HumanBone b) const { return bodies[BoneIndex(b)].Get(); }
