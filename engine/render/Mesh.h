@@ -26,6 +26,13 @@ struct MeshData {
   std::vector<uint32_t> indices; // three per triangle
 };
 
+// One ring of a surface of revolution about the y axis.
+struct ProfilePoint {
+  float radius;  // distance from the axis
+  float y;       // along the axis
+  float nr, ny;  // normal in the (radial, axial) plane
+};
+
 class Mesh {
  public:
   const std::vector<Vector3>& Positions() const { return data_.positions; }
@@ -55,6 +62,10 @@ class Mesh {
   // The ball: a prolate body along +z with pointed tips, `length` tip to tip.
   static std::shared_ptr<const Mesh> Football(float length = 0.28f, float radius = 0.085f,
                                               int segments = 16, int rings = 12);
+  // The vertex data of a surface of revolution about y, its profile listed from the top down.
+  // The seam column is doubled so that a texture wraps once around; the ends stay open unless
+  // the profile closes them at the axis. For shapes of one's own: transform the data, then FromData.
+  static MeshData Revolve(const std::vector<ProfilePoint>& profile, int segments);
   // Validates the data: a missing attribute gets its default; an attribute of the wrong length,
   // an index outside the vertices, or an index count that is not a multiple of three gives a
   // nullptr and the reason in *error.

@@ -40,6 +40,10 @@ TEST(MeshTest, ProceduralShapesFaceOutwardsAndHaveTheirSize) {
       {"cone", [] { return Mesh::Cone(0.5f, 1.0f, 32); }, {-r, -0.5f, -r}, {r, 0.5f, r}, true,
        PI * r * r / 3.0f, 0.03f},
       {"plane", [] { return Mesh::Plane(4, 6, 3); }, {-2, 0, -3}, {2, 0, 3}, false, 0, 0},
+      // Two cones base to base, revolved from a profile closed at the axis at both ends.
+      {"revolved",
+       [] { return Mesh::FromData(Mesh::Revolve({{0, 0.5f, 0, 1}, {0.5f, 0, 1, 0}, {0, -0.5f, 0, -1}}, 32)); },
+       {-r, -0.5f, -r}, {r, 0.5f, r}, true, 2.0f / 3.0f * PI * r * r * 0.5f, 0.01f},
       // The ball: long along z, tip to tip.
       {"football", [] { return Mesh::Football(0.28f, 0.085f, 16, 12); }, {-0.085f, -0.085f, -0.14f},
        {0.085f, 0.085f, 0.14f}, true, 0, 0},
