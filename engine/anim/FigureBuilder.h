@@ -14,6 +14,7 @@
 // The joints' frames and the colliders' state at the start are RagdollBuilder's; the game's
 // scripts decide which colliders act while the figure is animated.
 
+#include "engine/anim/FigureLook.h"
 #include "engine/anim/HumanRig.h"
 #include "engine/anim/RagdollBuilder.h"
 #include "engine/core/Handle.h"
@@ -24,21 +25,6 @@ namespace engine {
 class AnimationController;
 class RigidBody;
 class SceneObject;
-
-enum class FigureKind { Teammate, Defender, Goalkeeper };
-
-// Colours of the figure's kit, applied through per-figure materials.
-struct FigureKit {
-  Color jersey;
-  Color trim;    // stripes, numbers, socks
-  Color pants;
-  Color helmet;
-  Color mask;    // facemask bars
-  Color skin;
-  Color shoes;
-
-  static FigureKit For(FigureKind kind);
-};
 
 struct FigureOptions {
   FigureKind kind = FigureKind::Teammate;

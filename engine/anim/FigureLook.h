@@ -9,14 +9,27 @@
 // them. Each figure gets its own materials (one per kit colour), so recolouring one figure leaves
 // the others alone.
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
-struct FigureKit;
+enum class FigureKind { Teammate, Defender, Goalkeeper };
 struct FigureParts;
 
-class FigureLook {
- public:
-  static void Dress(const FigureParts& parts, const FigureKit& kit, float height);
+// Colours of the figure's kit, applied through per-figure materials.
+struct FigureKit {
+  Color jersey;
+  Color trim;  // stripes, numbers, socks
+  Color pants;
+  Color helmet;
+  Color mask;  // facemask bars
+  Color skin;
+  Color shoes;
+
+  static FigureKit For(FigureKind kind);
+
+  // Hangs the look's parts under the figure's bones, sized for its height.
+  void Dress(const FigureParts& parts, float height) const;
 };
 
 }  // namespace engine
