@@ -1,9 +1,9 @@
 #include "game/scene/Figures.h"
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/FigureBuilder.h"
 #include "game/offense/ThrowEvent.h"
 #include "game/offense/ThrowHand.h"
+#include "game/scene/FigureBuilder.h"
 #include "game/scene/Layers.h"
 
 namespace game {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/FigureBuilder.h"
 #include "engine/anim/HumanRig.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -25,6 +24,7 @@
 #include "game/defense/EnemyTrigger.h"
 #include "game/match/Holder.h"
 #include "game/match/LevelManager.h"
+#include "game/scene/FigureBuilder.h"
 #include "game/scene/Figures.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/Layers.h"

@@ -11,20 +11,20 @@
 
 #include "engine/core/Math.h"
 
-namespace engine {
+namespace game {
 
 enum class FigureKind { Teammate, Defender, Goalkeeper };
 struct FigureParts;
 
 // Colours of the figure's kit, applied through per-figure materials.
 struct FigureKit {
-  Color jersey;
-  Color trim;  // stripes, numbers, socks
-  Color pants;
-  Color helmet;
-  Color mask;  // facemask bars
-  Color skin;
-  Color shoes;
+  engine::Color jersey;
+  engine::Color trim;  // stripes, numbers, socks
+  engine::Color pants;
+  engine::Color helmet;
+  engine::Color mask;  // facemask bars
+  engine::Color skin;
+  engine::Color shoes;
 
   static FigureKit For(FigureKind kind);
 
@@ -32,4 +32,4 @@ struct FigureKit {
   void Dress(const FigureParts& parts, float height) const;
 };
 
-}  // namespace engine
+}  // namespace game

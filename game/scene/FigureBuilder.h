@@ -14,24 +14,26 @@
 // The joints' frames and the colliders' state at the start are RagdollBuilder's; the game's
 // scripts decide which colliders act while the figure is animated.
 
-#include "engine/anim/FigureLook.h"
 #include "engine/anim/HumanRig.h"
 #include "engine/anim/RagdollBuilder.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "game/scene/FigureLook.h"
 
 namespace engine {
-
 class AnimationController;
 class RigidBody;
 class SceneObject;
+}  // namespace engine
+
+namespace game {
 
 struct FigureOptions {
   FigureKind kind = FigureKind::Teammate;
-  float height = HumanRig::DEFAULT_HEIGHT;
+  float height = engine::HumanRig::DEFAULT_HEIGHT;
   // Local position of the body model under its parent. The default stands a parent that sits
   // on the ground on its feet; a parent at hip height wants (0, 0, 0).
-  Vector3 modelPosition = {0.0f, HumanRig::HipHeight(), 0.0f};
+  engine::Vector3 modelPosition = {0.0f, engine::HumanRig::HipHeight(), 0.0f};
   int layer = 0;            // of the body model and every bone
   bool bodies = true;       // colliders, rigid bodies and joints
   bool look = true;         // meshes and materials
@@ -39,14 +41,15 @@ struct FigureOptions {
 };
 
 // The bones, bodies, colliders and joints by HumanBone index, and the objects around them.
-struct FigureParts : RagdollParts {
-  Handle<SceneObject> model;     // "Man" or "Enemy"
-  Handle<SceneObject> animated;  // the controller's object: the model, or a keeper's "Keeper"
-  Handle<AnimationController> controller;
+struct FigureParts : engine::RagdollParts {
+  engine::Handle<engine::SceneObject> model;  // "Man" or "Enemy"
+  // The controller's object: the model, or a keeper's "Keeper".
+  engine::Handle<engine::SceneObject> animated;
+  engine::Handle<engine::AnimationController> controller;
 
-  SceneObject* Bone(HumanBone b) const { return bones[BoneIndex(b)].Get(); }
-  RigidBody* Body(HumanBone b) const { return bodies[BoneIndex(b)].Get(); }
-  SceneObject* ThrowingHand() const { return Bone(HumanBone::RightHand); }
+  engine::SceneObject* Bone(engine::HumanBone b) const { return bones[engine::BoneIndex(b)].Get(); }
+  engine::RigidBody* Body(engine::HumanBone b) const { return bodies[engine::BoneIndex(b)].Get(); }
+  engine::SceneObject* ThrowingHand() const { return Bone(engine::HumanBone::RightHand); }
 };
 
 class FigureBuilder {
@@ -57,8 +60,8 @@ class FigureBuilder {
 
   // The options of a kind with its own kit.
   static FigureOptions OptionsFor(FigureKind kind);
-  static FigureParts Build(SceneObject& parent, const FigureOptions& options);
-  static FigureParts Build(SceneObject& parent, FigureKind kind) { return Build(parent, OptionsFor(kind)); }
+  static FigureParts Build(engine::SceneObject& parent, const FigureOptions& options);
+  static FigureParts Build(engine::SceneObject& parent, FigureKind kind) { return Build(parent, OptionsFor(kind)); }
 
   // Animated (false) or ragdoll (true): the controller goes off and the bodies turn dynamic, or
   // the reverse. The game's scripts do this themselves with their own rules; this is the plain
@@ -66,4 +69,4 @@ class FigureBuilder {
   static void SetRagdoll(const FigureParts& parts, bool ragdoll);
 };
 
-}  // namespace engine
+}  // namespace game

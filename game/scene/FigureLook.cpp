@@ -1,15 +1,17 @@
-#include "engine/anim/FigureLook.h"
+#include "game/scene/FigureLook.h"
 
 #include <memory>
 
-#include "engine/anim/FigureBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/scene/FigureBuilder.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 
 namespace {
 
@@ -137,4 +139,4 @@ void FigureKit::Dress(const FigureParts& parts, float height) const {
   }
 }
 
-}  // namespace engine
+}  // namespace game

@@ -1,10 +1,12 @@
-#include "engine/anim/FigureBuilder.h"
+#include "game/scene/FigureBuilder.h"
 
 #include "engine/anim/AnimationController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 
 namespace {
 
@@ -62,4 +64,4 @@ void FigureBuilder::SetRagdoll(const FigureParts& parts, bool ragdoll) {
   parts.SetDynamic(ragdoll);
 }
 
-}  // namespace engine
+}  // namespace game
