@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "game/scene/FigureGraphs.h"
 
 namespace game {
 
@@ -12,11 +13,11 @@ namespace {
 
 AnimationGraph GraphFor(FigureKind kind) {
   switch (kind) {
-    case FigureKind::Teammate: return HumanRig::TeammateGraph();
-    case FigureKind::Defender: return HumanRig::DefenderGraph();
-    case FigureKind::Goalkeeper: return HumanRig::GoalkeeperGraph();
+    case FigureKind::Teammate: return FigureGraphs::TeammateGraph();
+    case FigureKind::Defender: return FigureGraphs::DefenderGraph();
+    case FigureKind::Goalkeeper: return FigureGraphs::GoalkeeperGraph();
   }
-  return HumanRig::DefenderGraph();
+  return FigureGraphs::DefenderGraph();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/match/Holder.h"
 #include "game/match/LevelManager.h"
 #include "game/scene/FigureBuilder.h"
+#include "game/scene/FigureGraphs.h"
 #include "game/scene/Figures.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/Layers.h"
@@ -109,7 +110,7 @@ void FillKeeper(Engine& e, SceneObject& root, const KeeperSpec& s) {
   o.layer = layers::DEFENDER;
   o.modelPosition = {0.0f, HumanRig::HipHeight() - KEEPER_ROOT_HEIGHT, 0.0f};
   FigureParts parts = FigureBuilder::Build(root, o);
-  parts.controller->SetGraph(HumanRig::GoalkeeperGraph());
+  parts.controller->SetGraph(FigureGraphs::GoalkeeperGraph());
   parts.model->AddComponent<BodyControll>();
 }
 
