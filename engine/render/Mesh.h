@@ -59,9 +59,6 @@ class Mesh {
   // In the xz plane, facing +y.
   static std::shared_ptr<const Mesh> Plane(float width = 10.0f, float depth = 10.0f,
                                            int subdivisions = 1);
-  // The ball: a prolate body along +z with pointed tips, `length` tip to tip.
-  static std::shared_ptr<const Mesh> Football(float length = 0.28f, float radius = 0.085f,
-                                              int segments = 16, int rings = 12);
   // The vertex data of a surface of revolution about y, its profile listed from the top down.
   // The seam column is doubled so that a texture wraps once around; the ends stay open unless
   // the profile closes them at the axis. For shapes of one's own: transform the data, then FromData.
