@@ -25,7 +25,7 @@ AnimationGraph GraphFor(FigureKind kind) {
 FigureOptions FigureBuilder::OptionsFor(FigureKind kind) {
   FigureOptions o;
   o.kind = kind;
-  o.kit = FigureKit::For(kind);
+  o.look = FigureLook::For(kind);
   return o;
 }
 
@@ -52,7 +52,7 @@ FigureParts FigureBuilder::Build(SceneObject& parent, const FigureOptions& optio
   static_cast<RagdollParts&>(parts) =
       RagdollBuilder::Build(*animated, HumanRig::Table(), options.height, ragdoll);
 
-  if (options.look) options.kit.Dress(parts, options.height);
+  if (options.dressed) options.look.Dress(parts, options.height);
 
   auto* controller = animated->AddComponent<AnimationController>();
   controller->SetGraph(GraphFor(options.kind));

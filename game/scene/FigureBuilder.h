@@ -36,8 +36,8 @@ struct FigureOptions {
   engine::Vector3 modelPosition = {0.0f, engine::HumanRig::HipHeight(), 0.0f};
   int layer = 0;            // of the body model and every bone
   bool bodies = true;       // colliders, rigid bodies and joints
-  bool look = true;         // meshes and materials
-  FigureKit kit = FigureKit::For(FigureKind::Teammate);
+  bool dressed = true;      // meshes and materials
+  FigureLook look = FigureLook::For(FigureKind::Teammate);
 };
 
 // The bones, bodies, colliders and joints by HumanBone index, and the objects around them.

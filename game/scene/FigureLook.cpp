@@ -78,7 +78,7 @@ std::shared_ptr<const Mesh> MakeMesh(Form form, Vector3 size) {
 
 }  // namespace
 
-FigureKit FigureKit::For(FigureKind kind) {
+FigureLook FigureLook::For(FigureKind kind) {
   const Color bareSkin = Color::FromBytes(214, 160, 118);
   const Color blackShoes = Color::FromBytes(40, 40, 44);
   const Color greyMask = Color::FromBytes(200, 204, 210);
@@ -111,7 +111,27 @@ FigureKit FigureKit::For(FigureKind kind) {
   return {};
 }
 
-void FigureKit::Dress(const FigureParts& parts, float height) const {
+FigureLook FigureLook::Offense(int number) {
+  FigureLook look = For(FigureKind::Teammate);
+  look.jersey = Color::FromBytes(30, 80, 200);
+  look.trim = Color::FromBytes(250, 250, 250);
+  look.pants = Color::FromBytes(235, 235, 235);
+  look.helmet = Color::FromBytes(240, 190, 40);
+  look.number = number;
+  return look;
+}
+
+FigureLook FigureLook::Defense(int number) {
+  FigureLook look = For(FigureKind::Defender);
+  look.jersey = Color::FromBytes(205, 40, 45);
+  look.trim = Color::FromBytes(30, 30, 30);
+  look.pants = Color::FromBytes(40, 40, 48);
+  look.helmet = Color::FromBytes(250, 250, 250);
+  look.number = number;
+  return look;
+}
+
+void FigureLook::Dress(const FigureParts& parts, float height) const {
   const float k = height / HumanRig::DEFAULT_HEIGHT;
   auto material = [](Color c, const char* name) {
     auto m = std::make_shared<Material>(c);

@@ -16,8 +16,8 @@ namespace game {
 enum class FigureKind { Teammate, Defender, Goalkeeper };
 struct FigureParts;
 
-// Colours of the figure's kit, applied through per-figure materials.
-struct FigureKit {
+// A figure's kit: its colours, applied through per-figure materials, and its jersey number.
+struct FigureLook {
   engine::Color jersey;
   engine::Color trim;  // stripes, numbers, socks
   engine::Color pants;
@@ -25,8 +25,13 @@ struct FigureKit {
   engine::Color mask;  // facemask bars
   engine::Color skin;
   engine::Color shoes;
+  int number = 0;  // the back shows two plain bars in the trim colour, whatever the number
 
-  static FigureKit For(FigureKind kind);
+  // The kind's own kit, without a number.
+  static FigureLook For(FigureKind kind);
+  // The kits of a match: the player's team, and the opponent's field players.
+  static FigureLook Offense(int number);
+  static FigureLook Defense(int number);
 
   // Hangs the look's parts under the figure's bones, sized for its height.
   void Dress(const FigureParts& parts, float height) const;

@@ -10,26 +10,13 @@ namespace game {
 
 using namespace engine;
 
-FigureLook FigureLook::Offense(int number) {
-  return {Color::FromBytes(30, 80, 200), Color::FromBytes(250, 250, 250), Color::FromBytes(235, 235, 235),
-          Color::FromBytes(240, 190, 40), number};
-}
-
-FigureLook FigureLook::Defense(int number) {
-  return {Color::FromBytes(205, 40, 45), Color::FromBytes(30, 30, 30), Color::FromBytes(40, 40, 48),
-          Color::FromBytes(250, 250, 250), number};
-}
-
 SceneObject* BuildFigure(Engine& e, SceneObject& owner, FigureRole role, const FigureLook& look) {
   (void)e;
   FigureKind kind = role == FigureRole::Teammate ? FigureKind::Teammate
                                                  : (role == FigureRole::Defender ? FigureKind::Defender
                                                                                  : FigureKind::Goalkeeper);
   FigureOptions options = FigureBuilder::OptionsFor(kind);
-  options.kit.jersey = look.jersey;
-  options.kit.trim = look.trim;
-  options.kit.pants = look.pants;
-  options.kit.helmet = look.helmet;
+  options.look = look;
   // Defenders' bodies are what the ball and the teammates test against; a teammate's skeleton is
   // solid only once he collapses.
   options.layer = role == FigureRole::Teammate ? layers::TEAMMATE_BODY : layers::DEFENDER;

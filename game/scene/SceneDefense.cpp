@@ -106,7 +106,7 @@ void FillKeeper(Engine& e, SceneObject& root, const KeeperSpec& s) {
   ai->runSpeed = s.runSpeed;
   ai->actionRadius = s.actionRadius;
   FigureOptions o = FigureBuilder::OptionsFor(FigureKind::Defender);
-  o.kit = FigureKit::For(FigureKind::Goalkeeper);
+  o.look = FigureLook::For(FigureKind::Goalkeeper);
   o.layer = layers::DEFENDER;
   o.modelPosition = {0.0f, HumanRig::HipHeight() - KEEPER_ROOT_HEIGHT, 0.0f};
   FigureParts parts = FigureBuilder::Build(root, o);

@@ -121,10 +121,10 @@ TEST_F(FigureTest, KitsColourEachFigureOnItsOwn) {
   auto chest = [](const FigureParts& p) {
     return p.Bone(HumanBone::Spine2)->FindChild("Look.Chest")->GetComponent<MeshRenderer>();
   };
-  EXPECT_EQ(chest(a)->CurrentMaterial().GetColor(), FigureKit::For(FigureKind::Teammate).jersey);
-  EXPECT_EQ(chest(b)->CurrentMaterial().GetColor(), FigureKit::For(FigureKind::Defender).jersey);
-  EXPECT_NE(FigureKit::For(FigureKind::Teammate).jersey, FigureKit::For(FigureKind::Defender).jersey);
-  EXPECT_NE(FigureKit::For(FigureKind::Goalkeeper).jersey, FigureKit::For(FigureKind::Defender).jersey);
+  EXPECT_EQ(chest(a)->CurrentMaterial().GetColor(), FigureLook::For(FigureKind::Teammate).jersey);
+  EXPECT_EQ(chest(b)->CurrentMaterial().GetColor(), FigureLook::For(FigureKind::Defender).jersey);
+  EXPECT_NE(FigureLook::For(FigureKind::Teammate).jersey, FigureLook::For(FigureKind::Defender).jersey);
+  EXPECT_NE(FigureLook::For(FigureKind::Goalkeeper).jersey, FigureLook::For(FigureKind::Defender).jersey);
   EXPECT_NE(chest(a)->SharedMaterial(), chest(b)->SharedMaterial());
 }
 
