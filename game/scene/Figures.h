@@ -9,11 +9,9 @@
 
 namespace game {
 
-enum class FigureRole { Teammate, Defender, Goalkeeper };
-
 // Builds the body model under `owner` and returns it. Teammates get a ThrowEvent beside the
 // controller and a ThrowHand on the right hand.
-engine::SceneObject* BuildFigure(engine::Engine& e, engine::SceneObject& owner, FigureRole role,
+engine::SceneObject* BuildFigure(engine::Engine& e, engine::SceneObject& owner, FigureKind kind,
                                  const FigureLook& look);
 
 }  // namespace game

@@ -93,7 +93,7 @@ void FillDefender(Engine& e, SceneObject& d, const DefenderPlacement& s, int num
   ai->currentType = s.type;
   ai->leftLimit = s.leftLimit;
   ai->rightLimit = s.rightLimit;
-  SceneObject* model = BuildFigure(e, d, FigureRole::Defender, FigureLook::Defense(number));
+  SceneObject* model = BuildFigure(e, d, FigureKind::Defender, FigureLook::Defense(number));
   model->AddComponent<BodyControll>();
 }
 

@@ -105,7 +105,7 @@ SceneObject* BuildTeammate(Engine& e, SceneObject& players, int index) {
   own->SetTrigger(true);
 
   FigureLook look = FigureLook::Offense(JERSEY_NUMBERS[index]);
-  BuildFigure(e, *t, FigureRole::Teammate, look);
+  BuildFigure(e, *t, FigureKind::Teammate, look);
 
   // The carrier highlight: a soft ring under his feet, its tint faded by the offense.
   SceneObject* sel = e.CreateObject("Selection", t);
