@@ -1,6 +1,7 @@
 #pragma once
 
-// The human skeleton every figure of the game shares: bone names and the rest layout.
+// A human skeleton as a bone table: bone names, parents and the rest layout, and what a ragdoll
+// of it is made of.
 //
 // Rest pose: standing upright facing +z, arms hanging straight down, every bone with an identity
 // local rotation, so a clip's Euler angles read directly as the bone's local rotation. The
@@ -43,7 +44,7 @@ enum class HumanBone {
 class HumanRig {
  public:
   static constexpr int BONE_COUNT = 16;
-  static constexpr float DEFAULT_HEIGHT = 1.8f;  // units from sole to helmet top
+  static constexpr float DEFAULT_HEIGHT = 1.8f;  // units from sole to crown
 
   // The skeleton as a bone table, its rows in HumanBone order, with the colliders, masses and
   // joint limits of a ragdoll that falls like a person of about 70 kilograms.

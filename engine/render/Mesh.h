@@ -1,6 +1,6 @@
 #pragma once
 
-// Triangle meshes: procedural shapes for the game's low-poly look, or vertex data.
+// Triangle meshes: procedural shapes for a low-poly look, or vertex data.
 //
 // A mesh is immutable once made and shared by every renderer that draws it
 // (std::shared_ptr<const Mesh>); the renderer uploads it on first use and frees the GPU copy

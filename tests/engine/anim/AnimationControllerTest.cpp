@@ -34,9 +34,9 @@ struct ControllerTest : ::testing::Test {
     e.GetLog().SetCapture(true);
     e.AddModule(std::make_unique<AnimationSystem>(e));
   }
-  Figure Make(const AnimationGraph& graph, const char* modelName = "Man") {
+  Figure Make(const AnimationGraph& graph, const char* modelName = "Model") {
     Figure f;
-    f.root = e.CreateObject("Teammate");
+    f.root = e.CreateObject("Figure");
     f.model = e.CreateObject(modelName, f.root);
     f.model->SetLocalPosition({0, HumanRig::HipHeight(), 0});
     f.bones = HumanRig::BuildSkeleton(*f.model);
