@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/core/Engine.h"
-#include "engine/core/SceneObject.h"
-
 namespace engine {
 
 namespace {
