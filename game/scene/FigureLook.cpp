@@ -1,15 +1,17 @@
-#include "engine/anim/FigureLook.h"
+#include "game/scene/FigureLook.h"
 
 #include <memory>
 
-#include "engine/anim/FigureBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/scene/FigureBuilder.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 
 namespace {
 
@@ -76,7 +78,60 @@ std::shared_ptr<const Mesh> MakeMesh(Form form, Vector3 size) {
 
 }  // namespace
 
-void FigureLook::Dress(const FigureParts& parts, const FigureKit& kit, float height) {
+FigureLook FigureLook::For(FigureKind kind) {
+  const Color bareSkin = Color::FromBytes(214, 160, 118);
+  const Color blackShoes = Color::FromBytes(40, 40, 44);
+  const Color greyMask = Color::FromBytes(200, 204, 210);
+  switch (kind) {
+    case FigureKind::Teammate:
+      return {Color::FromBytes(36, 96, 214),
+              Color::FromBytes(250, 250, 245),
+              Color::FromBytes(236, 234, 226),
+              Color::FromBytes(30, 78, 190),
+              greyMask,
+              bareSkin,
+              blackShoes};
+    case FigureKind::Defender:
+      return {Color::FromBytes(214, 44, 40),
+              Color::FromBytes(255, 214, 64),
+              Color::FromBytes(60, 60, 68),
+              Color::FromBytes(196, 36, 34),
+              greyMask,
+              bareSkin,
+              blackShoes};
+    case FigureKind::Goalkeeper:
+      return {Color::FromBytes(250, 176, 24),
+              Color::FromBytes(30, 30, 34),
+              Color::FromBytes(36, 36, 40),
+              Color::FromBytes(34, 34, 38),
+              Color::FromBytes(250, 176, 24),
+              bareSkin,
+              blackShoes};
+  }
+  return {};
+}
+
+FigureLook FigureLook::Offense(int number) {
+  FigureLook look = For(FigureKind::Teammate);
+  look.jersey = Color::FromBytes(30, 80, 200);
+  look.trim = Color::FromBytes(250, 250, 250);
+  look.pants = Color::FromBytes(235, 235, 235);
+  look.helmet = Color::FromBytes(240, 190, 40);
+  look.number = number;
+  return look;
+}
+
+FigureLook FigureLook::Defense(int number) {
+  FigureLook look = For(FigureKind::Defender);
+  look.jersey = Color::FromBytes(205, 40, 45);
+  look.trim = Color::FromBytes(30, 30, 30);
+  look.pants = Color::FromBytes(40, 40, 48);
+  look.helmet = Color::FromBytes(250, 250, 250);
+  look.number = number;
+  return look;
+}
+
+void FigureLook::Dress(const FigureParts& parts, float height) const {
   const float k = height / HumanRig::DEFAULT_HEIGHT;
   auto material = [](Color c, const char* name) {
     auto m = std::make_shared<Material>(c);
@@ -84,9 +139,9 @@ void FigureLook::Dress(const FigureParts& parts, const FigureKit& kit, float hei
     return m;
   };
   const std::shared_ptr<Material> paints[] = {
-      material(kit.jersey, "Jersey"), material(kit.trim, "Trim"),  material(kit.pants, "Pants"),
-      material(kit.helmet, "Helmet"), material(kit.mask, "Mask"),  material(kit.skin, "Skin"),
-      material(kit.shoes, "Shoes"),
+      material(jersey, "Jersey"), material(trim, "Trim"), material(pants, "Pants"),
+      material(helmet, "Helmet"), material(mask, "Mask"), material(skin, "Skin"),
+      material(shoes, "Shoes"),
   };
   for (const Piece& p : PIECES) {
     SceneObject* bone = parts.Bone(p.bone);
@@ -104,4 +159,4 @@ void FigureLook::Dress(const FigureParts& parts, const FigureKit& kit, float hei
   }
 }
 
-}  // namespace engine
+}  // namespace game

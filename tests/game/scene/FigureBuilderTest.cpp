@@ -5,7 +5,6 @@
 
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationSystem.h"
-#include "engine/anim/FigureBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -14,8 +13,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/scene/FigureBuilder.h"
 
 using namespace engine;
+using namespace game;
 
 namespace {
 
@@ -120,10 +121,10 @@ TEST_F(FigureTest, KitsColourEachFigureOnItsOwn) {
   auto chest = [](const FigureParts& p) {
     return p.Bone(HumanBone::Spine2)->FindChild("Look.Chest")->GetComponent<MeshRenderer>();
   };
-  EXPECT_EQ(chest(a)->CurrentMaterial().GetColor(), FigureKit::For(FigureKind::Teammate).jersey);
-  EXPECT_EQ(chest(b)->CurrentMaterial().GetColor(), FigureKit::For(FigureKind::Defender).jersey);
-  EXPECT_NE(FigureKit::For(FigureKind::Teammate).jersey, FigureKit::For(FigureKind::Defender).jersey);
-  EXPECT_NE(FigureKit::For(FigureKind::Goalkeeper).jersey, FigureKit::For(FigureKind::Defender).jersey);
+  EXPECT_EQ(chest(a)->CurrentMaterial().GetColor(), FigureLook::For(FigureKind::Teammate).jersey);
+  EXPECT_EQ(chest(b)->CurrentMaterial().GetColor(), FigureLook::For(FigureKind::Defender).jersey);
+  EXPECT_NE(FigureLook::For(FigureKind::Teammate).jersey, FigureLook::For(FigureKind::Defender).jersey);
+  EXPECT_NE(FigureLook::For(FigureKind::Goalkeeper).jersey, FigureLook::For(FigureKind::Defender).jersey);
   EXPECT_NE(chest(a)->SharedMaterial(), chest(b)->SharedMaterial());
 }
 

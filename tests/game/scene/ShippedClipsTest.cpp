@@ -10,8 +10,10 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/HumanRig.h"
 #include "engine/core/Engine.h"
+#include "game/scene/FigureGraphs.h"
 
 using namespace engine;
+using namespace game;
 
 namespace {
 
@@ -61,9 +63,10 @@ struct ShippedClips : ::testing::Test {
   }
 };
 
-const char* const ALL_CLIPS[] = {HumanRig::CLIP_IDLE,  HumanRig::CLIP_RUN,    HumanRig::CLIP_CELEBRATE,
-                                 HumanRig::CLIP_MISS,  HumanRig::CLIP_THROW,  HumanRig::CLIP_KEEPER,
-                                 HumanRig::CLIP_HOLD_BALL};
+const char* const ALL_CLIPS[] = {FigureGraphs::CLIP_IDLE,      FigureGraphs::CLIP_RUN,
+                                 FigureGraphs::CLIP_CELEBRATE, FigureGraphs::CLIP_MISS,
+                                 FigureGraphs::CLIP_THROW,     FigureGraphs::CLIP_KEEPER,
+                                 FigureGraphs::CLIP_HOLD_BALL};
 
 }  // namespace
 
@@ -80,15 +83,15 @@ TEST_F(ShippedClips, EveryClipLoadsWithoutComplaint) {
     }
   }
   EXPECT_TRUE(e.GetLog().Captured().empty());
-  EXPECT_FALSE(system->Clip(HumanRig::CLIP_THROW).Loop());
-  for (const char* loop : {HumanRig::CLIP_IDLE, HumanRig::CLIP_RUN, HumanRig::CLIP_CELEBRATE, HumanRig::CLIP_MISS,
-                           HumanRig::CLIP_KEEPER, HumanRig::CLIP_HOLD_BALL})
+  EXPECT_FALSE(system->Clip(FigureGraphs::CLIP_THROW).Loop());
+  for (const char* loop : {FigureGraphs::CLIP_IDLE, FigureGraphs::CLIP_RUN, FigureGraphs::CLIP_CELEBRATE,
+                           FigureGraphs::CLIP_MISS, FigureGraphs::CLIP_KEEPER, FigureGraphs::CLIP_HOLD_BALL})
     EXPECT_TRUE(system->Clip(loop).Loop()) << loop;
 }
 
 TEST_F(ShippedClips, FeetStayOnTheGround) {
-  for (const char* path : {HumanRig::CLIP_IDLE, HumanRig::CLIP_RUN, HumanRig::CLIP_CELEBRATE, HumanRig::CLIP_MISS,
-                           HumanRig::CLIP_THROW, HumanRig::CLIP_KEEPER}) {
+  for (const char* path : {FigureGraphs::CLIP_IDLE, FigureGraphs::CLIP_RUN, FigureGraphs::CLIP_CELEBRATE,
+                           FigureGraphs::CLIP_MISS, FigureGraphs::CLIP_THROW, FigureGraphs::CLIP_KEEPER}) {
     SCOPED_TRACE(path);
     const AnimationClip& clip = system->Clip(path);
     float lowest = 1e9f;
@@ -99,7 +102,7 @@ TEST_F(ShippedClips, FeetStayOnTheGround) {
 }
 
 TEST_F(ShippedClips, TheRunAlternatesLegsAndSwingsTheOppositeArm) {
-  const AnimationClip& run = system->Clip(HumanRig::CLIP_RUN);
+  const AnimationClip& run = system->Clip(FigureGraphs::CLIP_RUN);
   float leftLow = 1e9f, leftHigh = -1e9f;
   int opposite = 0, samples = 0;
   Scan(run, 40, [&](float) {
@@ -122,7 +125,7 @@ TEST_F(ShippedClips, TheRunAlternatesLegsAndSwingsTheOppositeArm) {
 
 TEST_F(ShippedClips, PosesPutTheHandsWhereTheyBelong) {
   // The ball is held in front of the chest with both hands.
-  Pose(system->Clip(HumanRig::CLIP_HOLD_BALL), 0.0f);
+  Pose(system->Clip(FigureGraphs::CLIP_HOLD_BALL), 0.0f);
   Vector3 l = At(HumanBone::LeftHand), r = At(HumanBone::RightHand);
   EXPECT_GT(l.z, 0.25f);
   EXPECT_GT(r.z, 0.25f);
@@ -132,28 +135,28 @@ TEST_F(ShippedClips, PosesPutTheHandsWhereTheyBelong) {
 
   // Celebrating: both fists go above the helmet.
   bool overhead = false;
-  Scan(system->Clip(HumanRig::CLIP_CELEBRATE), 30, [&](float) {
+  Scan(system->Clip(FigureGraphs::CLIP_CELEBRATE), 30, [&](float) {
     float top = Tip(HumanBone::Head).y;
     overhead |= At(HumanBone::LeftHand).y > top && At(HumanBone::RightHand).y > top;
   });
   EXPECT_TRUE(overhead);
 
   // A miss: hands on the helmet the whole time.
-  Scan(system->Clip(HumanRig::CLIP_MISS), 20, [&](float t) {
+  Scan(system->Clip(FigureGraphs::CLIP_MISS), 20, [&](float t) {
     EXPECT_LT(Vector3::Distance(At(HumanBone::LeftHand), HeadCentre()), 0.28f) << t;
     EXPECT_LT(Vector3::Distance(At(HumanBone::RightHand), HeadCentre()), 0.28f) << t;
   });
 
   // The keeper crouches lower than an idle player, hands spread.
-  Pose(system->Clip(HumanRig::CLIP_IDLE), 0.0f);
+  Pose(system->Clip(FigureGraphs::CLIP_IDLE), 0.0f);
   float idleHead = Tip(HumanBone::Head).y;
-  Pose(system->Clip(HumanRig::CLIP_KEEPER), 0.0f);
+  Pose(system->Clip(FigureGraphs::CLIP_KEEPER), 0.0f);
   EXPECT_LT(Tip(HumanBone::Head).y, idleHead - 0.1f);
   EXPECT_GT(Vector3::Distance(At(HumanBone::LeftHand), At(HumanBone::RightHand)), 0.7f);
 }
 
 TEST_F(ShippedClips, TheThrowWindsUpBehindTheHeadAndReleasesHighInFront) {
-  const AnimationClip& clip = system->Clip(HumanRig::CLIP_THROW);
+  const AnimationClip& clip = system->Clip(FigureGraphs::CLIP_THROW);
   EXPECT_GE(clip.Length(), 0.6f);
   EXPECT_LE(clip.Length(), 0.9f);
   ASSERT_EQ(clip.Events().size(), 1u);

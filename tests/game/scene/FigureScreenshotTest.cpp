@@ -9,7 +9,6 @@
 
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationSystem.h"
-#include "engine/anim/FigureBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -19,8 +18,11 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "game/scene/FigureBuilder.h"
+#include "game/scene/FootballMesh.h"
 
 using namespace engine;
+using namespace game;
 
 namespace {
 
@@ -92,7 +94,7 @@ class FigureShots : public ::testing::Test {
     SceneObject* b = engine.CreateObject("Ball", parent);
     b->SetLocalPosition(at);
     b->SetLocalEulerAngles(euler);
-    b->AddComponent<MeshRenderer>(Mesh::Football(), std::make_shared<Material>(Color::FromBytes(140, 74, 36)));
+    b->AddComponent<MeshRenderer>(FootballMesh(), std::make_shared<Material>(Color::FromBytes(140, 74, 36)));
     return b;
   }
   static Vector3 Chest(const FigureParts& p) { return p.Bone(HumanBone::Spine2)->TransformPoint({0, 0.1f, 0}); }
