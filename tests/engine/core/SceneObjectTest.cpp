@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ExpectMath.h"
+#include "ExpectNear.h"
 
 #include <cmath>
 #include <functional>
@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 
 using namespace engine;
+using testsupport::ExpectNear;
 
 namespace {
 
@@ -36,13 +37,13 @@ TEST(SceneObject, WorldAndLocalStayConsistentThroughTheHierarchy) {
   a->SetRotation(Quaternion::Euler(0, 90, 0));
   b->SetLocalPosition({0, 0, 2});
   // Read straight after writes, parent then child: no waiting for the end of the frame.
-  ExpectVec(b->Position(), {12, 0, 0});
+  ExpectNear(b->Position(), {12, 0, 0});
   a->SetLocalScale({2, 2, 2});
-  ExpectVec(b->Position(), {14, 0, 0});
+  ExpectNear(b->Position(), {14, 0, 0});
   b->SetPosition({10, 4, 0});
-  ExpectVec(b->LocalPosition(), {0, 2, 0});
-  ExpectVec(b->Forward(), {1, 0, 0});
-  ExpectVec(b->LossyScale(), {2, 2, 2});
+  ExpectNear(b->LocalPosition(), {0, 2, 0});
+  ExpectNear(b->Forward(), {1, 0, 0});
+  ExpectNear(b->LossyScale(), {2, 2, 2});
 }
 
 TEST(SceneObject, DetachKeepsTheWorldPoseAndMakesARoot) {
@@ -57,14 +58,14 @@ TEST(SceneObject, DetachKeepsTheWorldPoseAndMakesARoot) {
   d->Detach();
   EXPECT_TRUE(d->IsRoot());
   EXPECT_EQ(&d->Root(), d);
-  ExpectVec(d->Position(), world);
+  ExpectNear(d->Position(), world);
   EXPECT_LT(Quaternion::Angle(d->Rotation(), rot), 1e-3f);
   EXPECT_EQ(group->ChildCount(), 0);
   auto roots = e.Roots();
   EXPECT_EQ(roots.back(), d);
   // Moving the old parent no longer moves it.
   group->SetPosition({0, 0, 0});
-  ExpectVec(d->Position(), world);
+  ExpectNear(d->Position(), world);
 }
 
 TEST(SceneObject, DegenerateScalesStayFinite) {
@@ -73,12 +74,12 @@ TEST(SceneObject, DegenerateScalesStayFinite) {
   SceneObject* c = e.CreateObject("Child", p);
   c->SetLocalPosition({1, 2, 3});
   p->SetLocalScale({0, 0, 0});
-  ExpectVec(c->Position(), {0, 0, 0});
+  ExpectNear(c->Position(), {0, 0, 0});
   // Writing a world position under a singular parent keeps the local value.
   c->SetPosition({5, 5, 5});
-  ExpectVec(c->LocalPosition(), {1, 2, 3});
+  ExpectNear(c->LocalPosition(), {1, 2, 3});
   p->SetLocalScale({-1, 1, 1});
-  ExpectVec(c->Position(), {-1, 2, 3});
+  ExpectNear(c->Position(), {-1, 2, 3});
   EXPECT_FALSE(std::isnan(c->Rotation().w));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpectNear.h"
 #include "GameFixture.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/physics/BoxCollider.h"
@@ -54,11 +55,7 @@ SceneObject* FindDeep(SceneObject& root, const std::string& name) {
   return nullptr;
 }
 
-void ExpectNear(Vector3 a, Vector3 b, float eps, const std::string& what) {
-  EXPECT_NEAR(a.x, b.x, eps) << what;
-  EXPECT_NEAR(a.y, b.y, eps) << what;
-  EXPECT_NEAR(a.z, b.z, eps) << what;
-}
+using testsupport::ExpectNear;
 
 float Horizontal(Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
