@@ -3,24 +3,19 @@
 // stay flat, as it does in a window. An offscreen surface has no presentation to hold the CPU
 // back, so any frame the rasteriser is not made to finish stays queued in memory.
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "engine/anim/AnimationSystem.h"
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/MemoryPreferences.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/EffectsSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/UiSystem.h"
 #include "game/match/FlagsAndNames.h"
-#include "game/match/GameServices.h"
 #include "game/match/LevelManager.h"
-#include "game/scene/GameScene.h"
+#include "game/scene/GameInstall.h"
 #include "sdk/FakeRatePopup.h"
 #include "sdk/FakeSocialSdk.h"
 
@@ -69,15 +64,16 @@ class OffscreenMemory : public ::testing::Test {
       GTEST_SKIP() << "no offscreen GL context could be made (no EGL / offscreen driver here): "
                    << (errors.empty() ? "" : errors.back());
     }
-    // The module order of the game executable: the UI draws after the renderer.
-    engine->AddModule(std::make_unique<PhysicsWorld>(*engine));
-    engine->AddModule(std::make_unique<AnimationSystem>(*engine));
-    EffectsSystem::Ensure(*engine);
-    ASSERT_TRUE(engine->AddModule(std::make_unique<Renderer>(*engine))->Ready());
-    engine->AddModule(std::make_unique<UiSystem>(*engine));
-    engine->AddModule(std::make_unique<game::GameServices>(std::make_shared<sdk::FakeSocialSdk>(),
-                                                           std::make_shared<sdk::FakeRatePopup>()));
-    game::RegisterGameScene(*engine);
+    game::GameInstallOptions install;
+    install.drawing = true;
+    install.makeSdks = [](Engine&) {
+      sdk::SdkSet sdks;
+      sdks.social = std::make_shared<sdk::FakeSocialSdk>();
+      sdks.ratePopup = std::make_shared<sdk::FakeRatePopup>();
+      return sdks;
+    };
+    game::InstallGame(*engine, install);
+    ASSERT_TRUE(engine->Module<Renderer>() && engine->Module<Renderer>()->Ready());
   }
   void TearDown() override {
     if (engine) engine->Shutdown();
