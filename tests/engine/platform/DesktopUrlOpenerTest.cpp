@@ -108,6 +108,9 @@ TEST_F(DesktopOpener, AcceptedUrlStartsTheProgramAndItIsReaped) {
 }
 
 TEST_F(DesktopOpener, MissingProgramIsAnErrorLine) {
+#ifdef GD_SPAWN_UNDER_EMULATOR
+  GTEST_SKIP() << "qemu-user forks instead of vforking, so posix_spawn cannot see the exec fail";
+#endif
   DesktopUrlOpener opener(log_, "/nonexistent/xdg-open");
   EXPECT_FALSE(opener.Open("https://example.com"));
   ASSERT_EQ(log_.CapturedTexts(LogType::Error).size(), 1u);
