@@ -34,7 +34,8 @@ SceneObject* ActiveButtonNamed(SceneObject& root, std::string_view name) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed) : engine_(engine), rng_(seed ^ 0x5eedb07ULL) {}
+AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed, bool takeBall)
+    : engine_(engine), rng_(seed ^ 0x5eedb07ULL), takeBall_(takeBall) {}
 
 void AutoplayBot::Tap(Vector2 pixel) {
   engine_.GetInput().TapAt(pixel);
@@ -83,9 +84,18 @@ void AutoplayBot::NotePlayEnd() {
   engine_.Stats().AddEntry("plays", {{"level", LevelManager::Level}, {"result", how}});
 }
 
+// Every rewarded revive the game granted: into the run report's "revives". The game's count
+// starts again with each match.
+void AutoplayBot::NoteRevives() {
+  if (LevelManager::rewardedCount < revivesSeen_) revivesSeen_ = 0;
+  for (; revivesSeen_ < LevelManager::rewardedCount; ++revivesSeen_)
+    engine_.Stats().AddEntry("revives", {{"level", LevelManager::Level}});
+}
+
 void AutoplayBot::OnEndFrame() {
   FindControllers();
   NotePlayEnd();
+  NoteRevives();
   int64_t frame = engine_.GetTime().FrameCount();
   if (frame < nextActionFrame_) return;
   LevelManager* lm = lm_.Get();
@@ -102,8 +112,21 @@ void AutoplayBot::OnEndFrame() {
     }
   }
   if (Shown(lm->lost)) {
+    SceneObject* choice = nullptr;
+    if (takeBall_) {
+      // Asked once a play; then the bot waits for the advert and its reward, which take the
+      // offer away. Where none comes (offline, no fill) it declines after a while.
+      SceneObject* take = ActiveButtonNamed(lm->lost->Object(), "TakeBall");
+      if (take && takeBallLoad_ != engine_.LoadCount()) {
+        takeBallLoad_ = engine_.LoadCount();
+        takeBallFrame_ = frame;
+        choice = take;
+      } else if (take && frame - takeBallFrame_ < 600) {
+        return;
+      }
+    }
     // A player who would rather not watch an advert declines it.
-    SceneObject* choice = ActiveButtonNamed(lm->lost->Object(), "Decline");
+    if (!choice) choice = ActiveButtonNamed(lm->lost->Object(), "Decline");
     if (!choice) choice = ActiveButtonNamed(lm->lost->Object(), "Continue");
     if (PressButtonOn(choice)) wait(rng_.Range(0.5f, 1.0f));
     return;

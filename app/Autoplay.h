@@ -22,13 +22,15 @@ namespace gridiron {
 
 class AutoplayBot : public engine::EngineModule {
  public:
-  AutoplayBot(engine::Engine& engine, uint64_t seed);
+  // takeBall: watch the rewarded advert that gives a lost ball back instead of declining it.
+  AutoplayBot(engine::Engine& engine, uint64_t seed, bool takeBall = false);
   void OnEndFrame() override;
 
   int Taps() const { return taps_; }
 
  private:
   void NotePlayEnd();
+  void NoteRevives();
   void FindControllers();
   bool PressButtonOn(engine::SceneObject* obj);
   void Tap(engine::Vector2 pixel);
@@ -47,6 +49,10 @@ class AutoplayBot : public engine::EngineModule {
   int64_t aimStartFrame_ = -1;  // when the current aim began
   int taps_ = 0;
   int notedLoad_ = -1;  // the load whose play end is in the report
+  bool takeBall_ = false;
+  int takeBallLoad_ = -1;      // the load in which the rewarded advert was last asked for
+  int64_t takeBallFrame_ = 0;  // and the frame
+  int revivesSeen_ = 0;        // the match's revives already in the report
 };
 
 }  // namespace gridiron

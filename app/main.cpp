@@ -111,11 +111,15 @@ int main(int argc, char** argv) {
     install.integration = true;
     install.makeSdks = [&](engine::Engine& e) {
       sdks = sdk::MakeDesktopSdks(e, sdkConfig);
+      if (opt.offline) {
+        sdks.reachability->SetOffline(true);
+        e.GetLog().Info("Network: --offline, reachability reports no network");
+      }
       if (drawing) sdk::AdOverlay::Install(e, sdks.ads);
       return sdks.Set();
     };
     game::InstallGame(eng, install);
-    if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed));
+    if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed, opt.takeBall));
 
     long long frames = opt.frames;
     if (frames < 0 && opt.matches < 0 && !windowed) frames = offscreen ? 90 : 600;
