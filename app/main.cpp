@@ -21,20 +21,28 @@
 #include "Autoplay.h"
 #include "CommandLine.h"
 
+// Where cmake --install puts the asset tree, relative to the prefix.
+#ifndef GD_INSTALL_ASSET_DIR
+#define GD_INSTALL_ASSET_DIR "share/gridiron-dash/assets"
+#endif
+
 namespace {
 
-std::string DefaultAssetDir(const char* argv0) {
-  // The build copies assets next to bin/: <build>/assets.
+// Relative to the executable, so that the game runs from any working directory: a build tree has
+// bin/ next to assets/, an installed tree bin/ next to share/.
+std::string DefaultAssetDir() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
   if (!ec) {
-    auto candidate = exe.parent_path().parent_path() / "assets";
-    if (std::filesystem::is_directory(candidate)) return candidate.string();
+    std::filesystem::path prefix = exe.parent_path().parent_path();
+    for (const char* relative : {"assets", GD_INSTALL_ASSET_DIR}) {
+      auto candidate = prefix / relative;
+      if (std::filesystem::is_directory(candidate)) return candidate.string();
+    }
   }
 #ifdef GD_DEFAULT_ASSET_DIR
   return GD_DEFAULT_ASSET_DIR;
 #else
-  (void)argv0;
   return "assets";
 #endif
 }
@@ -62,7 +70,7 @@ int main(int argc, char** argv) {
   config.seed = opt.seed ? *opt.seed
                          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   config.dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : opt.dataDir;
-  config.assetDir = DefaultAssetDir(argv[0]);
+  config.assetDir = DefaultAssetDir();
   config.screenWidth = opt.width;
   config.screenHeight = opt.height;
   config.consoleLog = true;
@@ -84,6 +92,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gridiron: cannot write the log file %s\n", opt.logFile.c_str());
       return 1;
     }
+    eng.GetLog().Info("Assets: " + config.assetDir);
     eng.SetPreferences(std::make_unique<engine::SqlitePreferences>(config.dataDir, eng.GetLog()));
     if (windowed) eng.SetUrlOpener(std::make_unique<engine::DesktopUrlOpener>(eng.GetLog()));
 
