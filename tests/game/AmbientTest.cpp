@@ -1,0 +1,165 @@
+// The ambient scripts in the real scene: the crowd in the stands, the search's ellipsis, the
+// frame-time overlay and the slider's percentage label.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/render/Hsv.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/frontend/Spactator.h"
+
+#include "GameFixture.h"
+
+using namespace engine;
+using game::LevelManager;
+using game::Spactator;
+
+namespace gametest {
+namespace {
+
+class Ambient : public GameFixture {
+ protected:
+  // Every crowd figure of the scene, shown or hidden.
+  std::vector<Spactator*> Crowd() {
+    return E().FindObject("Field")->GetComponentsInHierarchy<Spactator>(true);
+  }
+};
+
+TEST_F(Ambient, AboutSixInTenOfTheCrowdAreHidden) {
+  E().Step();
+  std::vector<Spactator*> crowd = Crowd();
+  ASSERT_GT(crowd.size(), 200u);
+  size_t hidden = static_cast<size_t>(
+      std::count_if(crowd.begin(), crowd.end(), [](Spactator* s) { return !s->Object().ActiveSelf(); }));
+  double share = static_cast<double>(hidden) / static_cast<double>(crowd.size());
+  // Over a few hundred figures the share's spread is under 0.03: this is three of it either side.
+  EXPECT_NEAR(share, 0.6, 0.09) << hidden << " of " << crowd.size();
+}
+
+TEST_F(Ambient, TheCrowdHopsOnlyWhileTheGameStateIsOne) {
+  E().Step();
+  std::vector<Spactator*> shown;
+  for (Spactator* s : Crowd())
+    if (s->Object().ActiveInHierarchy()) shown.push_back(s);
+  ASSERT_GT(shown.size(), 50u);
+  std::vector<Vector3> start;
+  for (Spactator* s : shown) start.push_back(s->Object().Position());
+
+  for (int state : {0, 2, 1}) {
+    LevelManager::gameState = state;
+    float highest = 0.0f;
+    for (int frame = 0; frame < 150; ++frame) {
+      E().Step();
+      for (size_t i = 0; i < shown.size(); ++i) {
+        Vector3 p = shown[i]->Object().Position();
+        float up = p.y - start[i].y;
+        ASSERT_FLOAT_EQ(p.x, start[i].x);
+        ASSERT_FLOAT_EQ(p.z, start[i].z);
+        if (state != 1 || start[i].z < Spactator::STILL_BELOW_Z) {
+          ASSERT_FLOAT_EQ(p.y, start[i].y)
+              << "figure " << i << " at z " << start[i].z << " in state " << state;
+          continue;
+        }
+        ASSERT_GE(up, 0.0f);
+        ASSERT_LE(up, 2.0f / 3.0f + 1e-4f);
+        highest = std::max(highest, up);
+      }
+    }
+    if (state == 1) EXPECT_GT(highest, 0.6f) << "the figures level with the end zone hop up to 2/3";
+  }
+  for (Spactator* s : shown) EXPECT_EQ(s->Enabled(), s->startPos.z >= Spactator::STILL_BELOW_Z);
+}
+
+TEST_F(Ambient, TheCrowdDrawsFromThePresentationStreamOnly) {
+  Random& looks = E().GetPresentationRandom();
+  looks.SetRecording(true);
+  E().Step();
+  // Four draws a figure, hidden ones included, and nothing else of the scene draws there: the
+  // game's stream, and every play after the load, are left as they were.
+  EXPECT_EQ(looks.Draws().size(), 4 * Crowd().size());
+}
+
+// One figure outside the game scene, with exact draws: a shirt of the given hue and a head.
+struct Figure {
+  Engine engine;
+  Spactator* script;
+  MeshRenderer* body;
+  MeshRenderer* head;
+
+  explicit Figure(float hue, float z = 80.0f) {
+    SceneObject* fan = engine.CreateObject("Fan");
+    fan->SetPosition({10, 2, z});
+    auto mesh = Mesh::Box({1, 1, 1});
+    body = fan->AddComponent<MeshRenderer>(mesh, std::make_shared<Material>(HSVToRGB(hue, 0.8f, 0.9f)));
+    SceneObject* h = engine.CreateObject("Head", fan);
+    head = h->AddComponent<MeshRenderer>(mesh, std::make_shared<Material>(Color::White()));
+    script = fan->AddComponent<Spactator>();
+    script->skin1 = Color(1.0f, 0.8f, 0.6f);
+    script->skin2 = Color(0.2f, 0.1f, 0.0f);
+  }
+};
+
+TEST(AmbientFigure, HueShiftWrapsIntoZeroToOne) {
+  struct Case {
+    float hue, shift, expected;
+  } cases[] = {{0.1f, -0.3f, 0.8f}, {0.9f, 0.3f, 0.2f}, {0.5f, 0.0f, 0.5f},
+               {0.0f, -0.5f, 0.5f}, {1.0f, 0.5f, 0.5f}, {0.25f, 0.5f, 0.75f}};
+  for (const Case& c : cases)
+    EXPECT_NEAR(Spactator::ShiftHue(c.hue, c.shift), c.expected, 1e-6f) << c.hue << " " << c.shift;
+}
+
+TEST(AmbientFigure, TheShirtsHueMovesByItsDrawLessAHalf) {
+  struct Case {
+    float hue, draw, expected;
+  } cases[] = {
+      {0.1f, 0.2f, 0.8f},    // shifted to -0.2
+      {0.9f, 0.8f, 0.2f},    // shifted to 1.2
+      {0.45f, 0.5f, 0.45f},  // no shift
+      {0.3f, 1.0f, 0.8f},    // the largest shift up stays inside
+  };
+  for (const Case& c : cases) {
+    Figure f(c.hue);
+    Random& looks = f.engine.GetPresentationRandom();
+    for (float v : {0.6f, 0.5f, c.draw, 0.25f}) looks.QueueValue(v);
+    f.engine.Step();
+    EXPECT_EQ(looks.QueuedCount(), 0u) << "four draws per figure";
+    Color shirt = f.body->CurrentMaterial().GetColor();
+    EXPECT_NEAR(RGBToHSV(shirt).h, c.expected, 1e-4f) << "hue " << c.hue << ", draw " << c.draw;
+    Color glow = f.body->CurrentMaterial().GetColor(Material::EMISSION_COLOR);
+    EXPECT_NEAR(glow.r, shirt.r / 6.0f, 1e-6f);
+    EXPECT_NEAR(glow.a, 1.0f / 6.0f, 1e-6f) << "all four channels, the opaque alpha too";
+  }
+}
+
+TEST(AmbientFigure, SkinFromTheSquareOfItsDrawAndAShareHidden) {
+  for (float first : {0.59f, 0.6f}) {
+    Figure f(0.5f);
+    Random& looks = f.engine.GetPresentationRandom();
+    for (float v : {first, 0.5f, 0.5f, 0.25f}) looks.QueueValue(v);
+    f.engine.Step();
+    EXPECT_EQ(f.script->Object().ActiveSelf(), first >= 0.6f) << first;
+    Color skin = f.head->CurrentMaterial().GetColor();
+    EXPECT_NEAR(skin.r, 1.0f + (0.2f - 1.0f) * 0.25f, 1e-6f) << "lerp by r squared, r = 0.5";
+    EXPECT_NEAR(skin.b, 0.6f * 0.75f, 1e-6f);
+    EXPECT_FLOAT_EQ(f.script->rnd_, 0.25f);
+  }
+}
+
+TEST(AmbientFigure, NearTheStartLineTheScriptSwitchesItselfOff) {
+  for (float z : {64.9f, 65.0f}) {
+    Figure f(0.5f, z);
+    for (float v : {0.9f, 0.5f, 0.5f, 0.5f}) f.engine.GetPresentationRandom().QueueValue(v);
+    f.engine.Step();
+    EXPECT_EQ(f.script->Enabled(), z >= 65.0f) << z;
+    LevelManager::gameState = 1;
+    f.engine.Step(30);
+    LevelManager::gameState = 0;
+    EXPECT_EQ(f.script->Object().Position().y != 2.0f, z >= 65.0f) << z;
+  }
+}
+
+}  // namespace
+}  // namespace gametest
