@@ -21,6 +21,7 @@
 #include "engine/render/EffectsSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/frontend/FPSDisplay.h"
 #include "game/match/GameServices.h"
 #include "game/scene/GameScene.h"
 #include "integration/bootstrap/IntegrationSubsystem.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     if (drawing) sdk::AdOverlay::Install(eng, sdks.ads);
     eng.AddModule(std::make_unique<game::GameServices>(sdks.social, sdks.ratePopup));
     Qel::Client::Integration::Runtime::Subsystem::RegisterWithEngine(eng, sdks.Set());
+    game::FPSDisplay::forcedOn = opt.fps;
     game::RegisterGameScene(eng);
     if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed));
 

@@ -5,6 +5,10 @@
 
 #include "engine/core/Engine.h"
 
+namespace engine {
+class PanelGroup;
+}
+
 namespace game {
 
 class LevelManager;
@@ -26,6 +30,7 @@ void SetUpLayers(engine::Engine& e);
 // Scene parts, one file each.
 void BuildField(engine::Engine& e);
 engine::SceneObject* BuildCanvas(engine::Engine& e, LevelManager& lm, PlayerController& pc);
+engine::PanelGroup* BuildSettings(engine::Engine& e, engine::SceneObject* canvas, LevelManager& lm);
 void BuildOffense(engine::Engine& e, PlayerController& pc);
 void BuildDefenseTemplates(engine::Engine& e, LevelManager& lm);
 

@@ -54,6 +54,13 @@ const Sprite* Once(Engine& e, const std::string& path, Draw draw) {
 
 float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
 
+// Distance to the segment from a to b.
+float Segment(float x, float y, float ax, float ay, float bx, float by) {
+  float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+  float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(px - dx * t, py - dy * t);
+}
+
 float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
   float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
   return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
@@ -117,6 +124,27 @@ const Sprite* Coin(Engine& e) {
     c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 44); }, Color::FromBytes(214, 150, 20));
     c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 36); }, Color::FromBytes(255, 206, 58));
     c.Fill([](float x, float y) { return RoundBox(x, y, 48, 48, 7, 20, 3); }, Color::FromBytes(214, 150, 20));
+    return c;
+  });
+}
+
+const Sprite* Disc(Engine& e) {
+  return Once(e, "Generated/Disc", [] {
+    Canvas c(96, 96);
+    c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 46); }, Color::White());
+    return c;
+  });
+}
+
+const Sprite* Tick(Engine& e) {
+  return Once(e, "Generated/Tick", [] {
+    Canvas c(96, 96);
+    // Rows run top-down: the short stroke falls to the bottom point, the long one rises from it.
+    c.Fill(
+        [](float x, float y) {
+          return std::min(Segment(x, y, 20, 50, 40, 72), Segment(x, y, 40, 72, 78, 26)) - 8.0f;
+        },
+        Color::White());
     return c;
   });
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiRoot.h"
+#include "game/frontend/Dots.h"
 #include "game/frontend/Skins.h"
 #include "game/match/AdManager.h"
 #include "game/match/LevelManager.h"
@@ -143,7 +144,8 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
                                  ->Object();
   searchAnim->AddComponent<Spinner>();
   searchAnim->SetActive(false);
-  AddLabel(e, sObj, "Text", "FINDING AN OPPONENT...", CENTER, {0, -120}, {1000, 100}, 64, Color::White());
+  AddLabel(e, sObj, "Text", "FINDING AN OPPONENT", CENTER, {0, -120}, {1000, 100}, 64, Color::White());
+  AddLabel(e, sObj, "Dots", "", CENTER, {0, -210}, {400, 100}, 64, Color::White())->Object().AddComponent<Dots>();
   lm.Search = search;
 
   // --- pre-play screen ----------------------------------------------------------------------
@@ -224,24 +226,7 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   });
   lm.failure = failure;
 
-  // --- settings ------------------------------------------------------------------------------
-  PanelGroup* settings = AddPanel(e, canvas, "Settings", 0.0f, false);
-  SceneObject* sc = Card(e, &settings->Object(), "SETTINGS", Color::White());
-  Handle<AdManager> amH(e.FindFirst<AdManager>());
-  Button* rate = AddButton(e, sc, "Rate", "RATE US", CENTER, {0, 170}, {560, 140}, GOLD, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->ShowRate();
-  });
-  AddButton(e, sc, "Terms", "TERMS", CENTER, {-150, -10}, {260, 110}, GREY, [amH] {
-    if (AdManager* a = amH.Get()) a->TOS();
-  }, 44);
-  AddButton(e, sc, "Privacy", "PRIVACY", CENTER, {150, -10}, {260, 110}, GREY, [amH] {
-    if (AdManager* a = amH.Get()) a->PrivacyPolicy();
-  }, 44);
-  if (AdManager* a = amH.Get()) a->RateBtn = &rate->Object();
-  AddButton(e, sc, "Close", "CLOSE", BOTTOM, {0, 130}, {460, 140}, GREEN, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->CloseSettings();
-  });
-  lm.Settings = settings;
+  BuildSettings(e, canvas, lm);
 
   for (int i = 0; i < 3; ++i) {
     lm.smileyWin.push_back(art::Smiley(e, true, i));

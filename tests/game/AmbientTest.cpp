@@ -9,11 +9,19 @@
 #include "engine/core/Random.h"
 #include "engine/render/Hsv.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/Toggle.h"
+#include "game/frontend/FPSDisplay.h"
+#include "game/frontend/SliderValuePass.h"
 #include "game/frontend/Spactator.h"
+#include "game/scene/SettingsPanel.h"
 
 #include "GameFixture.h"
 
 using namespace engine;
+using game::FPSDisplay;
 using game::LevelManager;
 using game::Spactator;
 
@@ -22,6 +30,18 @@ namespace {
 
 class Ambient : public GameFixture {
  protected:
+  void SetUp() override {
+    FPSDisplay::forcedOn = false;
+    GameFixture::SetUp();
+  }
+  void TearDown() override {
+    GameFixture::TearDown();
+    FPSDisplay::forcedOn = false;
+  }
+  UiSystem& Ui() { return *E().Module<UiSystem>(); }
+  TextLabel& DotsLabel() {
+    return *E().FindObject("Canvas")->FindChild("Search/Dots")->GetComponent<TextLabel>();
+  }
   // Every crowd figure of the scene, shown or hidden.
   std::vector<Spactator*> Crowd() {
     return E().FindObject("Field")->GetComponentsInHierarchy<Spactator>(true);
@@ -80,6 +100,111 @@ TEST_F(Ambient, TheCrowdDrawsFromThePresentationStreamOnly) {
   // Four draws a figure, hidden ones included, and nothing else of the scene draws there: the
   // game's stream, and every play after the load, are left as they were.
   EXPECT_EQ(looks.Draws().size(), 4 * Crowd().size());
+}
+
+TEST_F(Ambient, TheSearchShowsSixEllipsesAndThenKeepsTheLast) {
+  E().Step();
+  LM().StartSearching();
+  std::vector<std::string> shown{DotsLabel().Text()};
+  std::vector<int> frames{0};
+  for (int frame = 1; frame <= 300; ++frame) {
+    E().Step();
+    if (DotsLabel().Text() != shown.back()) {
+      shown.push_back(DotsLabel().Text());
+      frames.push_back(frame);
+    }
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{".", ". .", ". . .", ".", ". .", ". . ."}));
+  // Half a second each: 30 frames at 60 a second, or one more.
+  for (size_t i = 1; i < frames.size(); ++i) EXPECT_NEAR(frames[i] - frames[i - 1], 30, 1) << i;
+}
+
+TEST_F(Ambient, ShowingTheSearchAgainDoesNotRestartTheEllipsis) {
+  E().Step();
+  LM().StartSearching();
+  E().Step(40);
+  ASSERT_EQ(DotsLabel().Text(), ". .");
+  SceneObject& search = LM().Search->Object();
+  search.SetActive(false);
+  search.SetActive(true);
+  E().Step(240);
+  EXPECT_EQ(DotsLabel().Text(), ". .") << "hidden, its steps ended; shown again, they do not begin anew";
+}
+
+TEST(AmbientTexts, FrameTimeOverlayText) {
+  struct Case {
+    float deltaTime;
+    const char* text;
+  } cases[] = {{1.0f / 60.0f, "16.7 ms (60 fps)"}, {0.02f, "20.0 ms (50 fps)"},
+               {0.1f, "100.0 ms (10 fps)"},        {0.0333f, "33.3 ms (30 fps)"},
+               {0.00125f, "1.3 ms (800 fps)"},     {0.5f, "500.0 ms (2 fps)"}};
+  for (const Case& c : cases) EXPECT_EQ(FPSDisplay::Text(c.deltaTime), c.text) << c.deltaTime;
+}
+
+TEST_F(Ambient, FrameTimeOverlayFromTheCommandLineDrawsInTheTopLeftCorner) {
+  TearDown();
+  FPSDisplay::forcedOn = true;
+  GameFixture::SetUp();
+  E().Step();
+  E().GetTime().SetTimeScale(0.25f);  // slow motion: the overlay measures unscaled time
+  E().Step(59);
+  FPSDisplay& fps = *E().FindFirst<FPSDisplay>();
+  EXPECT_NEAR(fps.deltaTime, (1.0f / 60.0f) * (1.0f - std::pow(0.9f, 60.0f)), 1e-6f);
+  ASSERT_EQ(Ui().GuiLabels().size(), 1u);
+  const UiSystem::GuiLabelRecord& label = Ui().GuiLabels()[0];
+  EXPECT_EQ(label.text, FPSDisplay::Text(fps.deltaTime));
+  EXPECT_FLOAT_EQ(label.rect.x, 0.0f);
+  EXPECT_FLOAT_EQ(label.rect.y, 0.0f);
+  EXPECT_FLOAT_EQ(label.rect.w, 540.0f);
+  EXPECT_FLOAT_EQ(label.rect.h, 19.0f) << "2 h / 100 in whole pixels";
+  EXPECT_FLOAT_EQ(label.fontSize, 19.0f);
+  EXPECT_EQ(label.alignment, TextAlignment::UpperLeft);
+  EXPECT_FLOAT_EQ(label.color.r, 1.0f);
+  EXPECT_FLOAT_EQ(label.color.a, 1.0f);
+}
+
+TEST_F(Ambient, TheSettingsToggleSwitchesTheOverlayAndRemembersIt) {
+  E().Step();
+  ASSERT_FALSE(E().FindFirst<FPSDisplay>()->Enabled()) << "off unless asked for";
+  E().Step();
+  EXPECT_TRUE(Ui().GuiLabels().empty());
+  LM().OpenSettings();
+  E().Step(40);
+  auto& toggle = *E().FindObject("FrameTimeToggle")->GetComponent<Toggle>();
+  ASSERT_TRUE(Ui().SetToggleByUser(toggle, true));
+  E().Step();
+  EXPECT_TRUE(E().FindFirst<FPSDisplay>()->Enabled());
+  EXPECT_EQ(Ui().GuiLabels().size(), 1u);
+  EXPECT_EQ(prefs->GetInt(game::SettingsPanel::FRAME_TIME_OVERLAY), 1);
+  int flushes = prefs->FlushCount();
+  ASSERT_TRUE(Ui().Click(*E().FindObject("Settings")->FindChild("Card/Close")->GetComponent<Button>()));
+  EXPECT_EQ(prefs->FlushCount(), flushes + 1) << "closing the panel makes the setting last";
+
+  // The next load starts with it on, and its box ticked.
+  LM().PC->Restart();
+  E().Step(2);
+  EXPECT_TRUE(E().FindFirst<FPSDisplay>()->Enabled());
+  EXPECT_TRUE(
+      E().FindObject("Canvas")->FindChild("Settings/Card/FrameTimeToggle")->GetComponent<Toggle>()->IsOn());
+}
+
+TEST(AmbientTexts, SliderPercentRoundsHalvesToEven) {
+  Engine e;
+  SceneObject* o = e.CreateObject("Value");
+  auto* label = o->AddComponent<TextLabel>();
+  auto* pass = o->AddComponent<game::SliderValuePass>();
+  pass->UpdateProgress(0.5f);
+  EXPECT_EQ(label->Text(), "") << "nothing to show it on before the start hook";
+  e.Step();
+  struct Case {
+    float value;
+    const char* text;
+  } cases[] = {{0.42f, "42%"},  {0.125f, "12%"}, {0.375f, "38%"}, {0.625f, "62%"},
+               {0.875f, "88%"}, {0.0f, "0%"},    {1.0f, "100%"}};
+  for (const Case& c : cases) {
+    pass->UpdateProgress(c.value);
+    EXPECT_EQ(label->Text(), c.text) << c.value;
+  }
 }
 
 // One figure outside the game scene, with exact draws: a shirt of the given hue and a head.
