@@ -12,6 +12,7 @@
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiPainter.h"
@@ -201,9 +202,21 @@ void UiSystem::Press(Vector2 p) {
   pressScroll_ = NearestScrollView(hit);
   pressPosition_ = p;
   dragFrom_ = p;
+  sliderDrag_ = dynamic_cast<Slider*>(pressed_.Get());
+  if (sliderDrag_) {
+    // A slider's drag is horizontal and its own: a scroll view around it does not move.
+    pressScroll_.Reset();
+    sliderPending_ = sliderDrag_;
+    sliderPoint_ = p;
+  }
 }
 
 void UiSystem::Drag(Vector2 p) {
+  if (Slider* s = sliderDrag_.Get()) {
+    sliderPending_ = s;
+    sliderPoint_ = p;
+    return;
+  }
   ScrollView* sv = pressScroll_.Get();
   if (!sv || !sv->IsInteractive()) return;
   if (!sv->dragging_ && std::fabs(p.y - pressPosition_.y) > sv->DragThreshold()) sv->dragging_ = true;
@@ -223,9 +236,15 @@ void UiSystem::Release(Vector2 p) {
     sv->dragging_ = false;
   }
   Control* c = pressed_.Get();
-  if (!dragged && c && ControlAt(p) == c) clicks_.push_back(c);
+  if (Slider* s = sliderDrag_.Get()) {
+    sliderPending_ = s;
+    sliderPoint_ = p;
+  } else if (!dragged && c && ControlAt(p) == c) {
+    clicks_.push_back(c);
+  }
   pressed_.Reset();
   pressScroll_.Reset();
+  sliderDrag_.Reset();
 }
 
 void UiSystem::OnInputSnapshot() {
@@ -248,6 +267,8 @@ void UiSystem::OnInputSnapshot() {
 }
 
 void UiSystem::OnUiEvents() {
+  if (Slider* s = sliderPending_.Get(); s && s->IsInteractive()) s->Set(s->ValueAt(sliderPoint_), true);
+  sliderPending_.Reset();
   auto clicks = std::move(clicks_);
   clicks_.clear();
   for (auto& h : clicks)
@@ -259,6 +280,8 @@ void UiSystem::OnSceneUnloaded() {
   pressOverUi_ = false;
   pressed_.Reset();
   pressScroll_.Reset();
+  sliderDrag_.Reset();
+  sliderPending_.Reset();
   clicks_.clear();
 }
 
@@ -271,6 +294,12 @@ bool UiSystem::Click(Button& button) {
 bool UiSystem::SetToggleByUser(Toggle& toggle, bool on) {
   if (!toggle.IsInteractive()) return false;
   return toggle.UserSet(on);
+}
+
+bool UiSystem::SetSliderByUser(Slider& slider, float value) {
+  if (!slider.IsInteractive()) return false;
+  slider.Set(value, true);
+  return true;
 }
 
 // --- immediate-mode GUI ----------------------------------------------------------------------
