@@ -13,6 +13,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextEntry.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiPainter.h"
@@ -202,6 +203,7 @@ void UiSystem::Press(Vector2 p) {
   pressScroll_ = NearestScrollView(hit);
   pressPosition_ = p;
   dragFrom_ = p;
+  if (focus_ && pressed_.Get() != focus_.Get()) blurPending_ = true;
   sliderDrag_ = dynamic_cast<Slider*>(pressed_.Get());
   if (sliderDrag_) {
     // A slider's drag is horizontal and its own: a scroll view around it does not move.
@@ -267,12 +269,65 @@ void UiSystem::OnInputSnapshot() {
 }
 
 void UiSystem::OnUiEvents() {
+  DeliverText();
+  if (blurPending_) {
+    blurPending_ = false;
+    EndFocus(true);
+  }
   if (Slider* s = sliderPending_.Get(); s && s->IsInteractive()) s->Set(s->ValueAt(sliderPoint_), true);
   sliderPending_.Reset();
   auto clicks = std::move(clicks_);
   clicks_.clear();
   for (auto& h : clicks)
     if (Control* c = h.Get(); c && c->IsInteractive()) c->OnPointerClick();
+  if (TextEntry* f = focus_.Get(); f && !f->IsInteractive()) EndFocus(false);
+  if (TextEntry* f = focus_.Get()) f->PlaceCaret(*this, true, engine_.GetTime().UnscaledTimeSinceStart());
+  engine_.GetInput().SetTextInputWanted(focus_.Get() != nullptr);
+}
+
+void UiSystem::DeliverText() {
+  for (const TextEvent& ev : engine_.GetInput().TextEvents()) {
+    TextEntry* f = focus_.Get();
+    if (!f || !f->IsInteractive()) return;
+    switch (ev.key) {
+      case Key::None: f->Type(ev.text); break;
+      case Key::Backspace: f->Backspace(); break;
+      case Key::Enter: EndFocus(true); break;
+      case Key::Escape:
+        if (f->Text() != f->atFocus_) {
+          f->Write(f->atFocus_);
+          f->Changed();
+        }
+        EndFocus(false);
+        break;
+    }
+  }
+}
+
+void UiSystem::Focus(TextEntry* entry) {
+  if (entry == focus_.Get()) return;
+  EndFocus(false);
+  if (!entry) return;
+  focus_ = entry;
+  entry->atFocus_ = entry->Text();
+  entry->focusTime_ = engine_.GetTime().UnscaledTimeSinceStart();
+  entry->PlaceCaret(*this, true, entry->focusTime_);
+  engine_.GetInput().SetTextInputWanted(true);
+}
+
+bool UiSystem::FocusByUser(TextEntry& entry) {
+  if (!entry.IsInteractive()) return false;
+  Focus(&entry);
+  return true;
+}
+
+void UiSystem::EndFocus(bool submit) {
+  TextEntry* f = focus_.Get();
+  focus_.Reset();
+  engine_.GetInput().SetTextInputWanted(false);
+  if (!f) return;
+  f->PlaceCaret(*this, false, 0.0);
+  if (submit) f->Submit();
 }
 
 void UiSystem::OnSceneUnloaded() {
@@ -283,6 +338,9 @@ void UiSystem::OnSceneUnloaded() {
   sliderDrag_.Reset();
   sliderPending_.Reset();
   clicks_.clear();
+  focus_.Reset();
+  blurPending_ = false;
+  engine_.GetInput().SetTextInputWanted(false);
 }
 
 bool UiSystem::Click(Button& button) {

@@ -9,8 +9,11 @@
 //   clipped away by a scroll view. The press belongs to the nearest enabled control on that
 //   target's object or above it. While held, a press under a scroll view may become a drag; a
 //   press on a slider drags the slider instead.
-// - UI events: a release on the control the press began on clicks it (buttons fire, toggles
-//   flip), if it is still interactive then; a slider under a press takes the pointer's place.
+// - UI events: the text typed since the last frame goes to the text entry that has the focus;
+//   a press elsewhere ends its focus; then a release on the control the press began on clicks
+//   it (buttons fire, toggles flip, a text entry takes the focus), if it is still interactive
+//   then; a slider under a press takes the pointer's place. The platform's text input is
+//   asked for while an entry has the focus.
 // - render: the draw list is built (world-space widgets, then each screen-overlay root) and
 //   submitted to the renderer when there is one. Headless, nothing is drawn; all state and
 //   routing still work, and BuildDrawList() makes the list on demand.
@@ -38,6 +41,7 @@ class Control;
 class Font;
 class ScrollView;
 class Slider;
+class TextEntry;
 class TextLabel;
 class Toggle;
 class UiPainter;
@@ -79,6 +83,13 @@ class UiSystem : public EngineModule {
   // Moves the slider to `value` as a drag would, notifying on a change. False if it is not
   // interactive.
   bool SetSliderByUser(Slider& slider, float value);
+
+  // --- text entry ---
+  TextEntry* FocusedEntry() const { return focus_.Get(); }
+  // Gives the entry the focus at once, ending another's without a submit; nullptr ends any.
+  void Focus(TextEntry* entry);
+  // Test helper: focuses the entry as a tap would. False if it is not interactive.
+  bool FocusByUser(TextEntry& entry);
 
   // --- immediate-mode GUI ---
   struct GuiLabelRecord {
@@ -127,6 +138,8 @@ class UiSystem : public EngineModule {
   void BuildWidgetList();
   TextLayout LayoutIn(const TextLabel& label, Vector2 size);
   void BuildGuiList();
+  void DeliverText();
+  void EndFocus(bool submit);
 
   Engine& engine_;
   UiConfig config_;
@@ -144,6 +157,8 @@ class UiSystem : public EngineModule {
   Handle<Slider> sliderDrag_;     // the slider the press in progress began on
   Handle<Slider> sliderPending_;  // a slider to move to sliderPoint_ in the UI events phase
   Vector2 sliderPoint_;
+  Handle<TextEntry> focus_;
+  bool blurPending_ = false;  // a press elsewhere ends the focus in the UI events phase
 
   bool inGui_ = false;
   bool warnedGuiOutside_ = false;
