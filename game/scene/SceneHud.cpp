@@ -123,10 +123,6 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   lm.goldField = AddLabel(e, &purse->Object(), "Gold", "100", {0.0f, 0.5f}, {200, 0}, {190, 80}, 60, GOLD,
                           TextAlignment::MiddleLeft);
   lm.nameFieldPreview = AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -250}, {700, 80}, 56, Color::White());
-  SceneObject* nameEdit = e.CreateObject("NameField", m);
-  nameEdit->AddComponent<UiRect>()->Place(CENTER, {0, -250}, {700, 80});
-  lm.nameField = nameEdit->AddComponent<TextLabel>();
-  nameEdit->SetActive(false);
   AddButton(e, m, "Play", "PLAY", BOTTOM, {0, 420}, {620, 190}, GREEN, [lmH] {
     if (LevelManager* l = lmH.Get()) l->StartSearching();
   }, 96);
