@@ -149,6 +149,24 @@ const Sprite* Tick(Engine& e) {
   });
 }
 
+const Sprite* ArrowDown(Engine& e) {
+  return Once(e, "Generated/ArrowDown", [] {
+    Canvas c(96, 128);
+    // Rows run top-down: a shaft from the top, and a head whose point touches the bottom.
+    c.Fill([](float x, float y) { return RoundBox(x, y, 48, 34, 16, 32, 6); }, Color::White());
+    c.Fill(
+        [](float x, float y) {
+          // Inside the triangle (8, 58), (88, 58), (48, 124): the largest of the edge distances.
+          float top = 58.0f - y;
+          float left = ((124.0f - 58.0f) * (8.0f - x) + (48.0f - 8.0f) * (y - 58.0f)) / std::hypot(66.0f, 40.0f);
+          float right = ((124.0f - 58.0f) * (x - 88.0f) + (88.0f - 48.0f) * (y - 58.0f)) / std::hypot(66.0f, 40.0f);
+          return std::max(top, std::max(left, right));
+        },
+        Color::White());
+    return c;
+  });
+}
+
 const Sprite* Smiley(Engine& e, bool happy, int variant) {
   std::string path = std::string("Generated/Smile") + (happy ? "Happy" : "Sad") + std::to_string(variant);
   return Once(e, path, [happy, variant] {

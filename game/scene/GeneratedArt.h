@@ -19,6 +19,8 @@ const engine::Sprite* Coin(engine::Engine& e);
 const engine::Sprite* Disc(engine::Engine& e);
 // A white tick on a clear ground: a check box's mark.
 const engine::Sprite* Tick(engine::Engine& e);
+// A white arrow pointing down: the pass hint's.
+const engine::Sprite* ArrowDown(engine::Engine& e);
 // Happy or sad faces, a few variants each.
 const engine::Sprite* Smiley(engine::Engine& e, bool happy, int variant);
 

@@ -15,6 +15,7 @@
 #include "game/offense/PlayerController.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GeneratedArt.h"
+#include "game/scene/HintCues.h"
 #include "game/scene/Spinner.h"
 #include "game/scene/SceneKit.h"
 
@@ -154,6 +155,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   lm.Flag = AddImage(e, &vsCard->Object(), "Flag", {0.75f, 0.5f}, {0, 70}, {150, 100}, Color::White());
   lm.yourName = AddLabel(e, &vsCard->Object(), "PlayerName", "Player", {0.25f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
   lm.enemyName = AddLabel(e, &vsCard->Object(), "OpponentName", "", {0.75f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
+  // Each side's name, flag and caption centred on its quarter of the card.
+  for (const char* side : {"You", "Flag", "PlayerName", "OpponentName"})
+    vsCard->Object().FindChild(side)->GetComponent<UiRect>()->SetPivot(CENTER);
   AddLabel(e, g, "Hint", "TAP A TEAMMATE TO PASS", CENTER, {0, 40}, {1000, 90}, 60, Color::White());
   lm.gameMenu = gm;
 
@@ -164,16 +168,30 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   lm.TDHelper = td;
   PanelGroup* arrow = AddPanel(e, canvas, "Arrow", 0.0f, false);
   arrow->SetBlocksInput(false);
-  AddLabel(e, &arrow->Object(), "Text", "TAP HIM!", CENTER, {0, 200}, {600, 90}, 72, GOLD);
+  // Its pointer is moved over the receiver: the pivot at the arrow's tip.
+  UiRect* pointer = AddRect(e, &arrow->Object(), "Pointer", CENTER, {0, 200}, {300, 220});
+  pointer->SetPivot(BOTTOM);
+  AddImage(e, &pointer->Object(), "Arrow", BOTTOM, {0, 0}, {72, 96}, GOLD, art::ArrowDown(e));
+  // The caption beside the arrow's middle; the cues turn it to the side towards the screen's middle.
+  TextLabel* tapHim = AddLabel(e, &pointer->Object(), "Text", "TAP HIM!", BOTTOM, {200, 48}, {300, 80}, 52, GOLD);
+  tapHim->SetWrap(false);
+  tapHim->Rect().SetPivot(CENTER);
   lm.Arrow = arrow;
   PanelGroup* tapShoot = AddPanel(e, canvas, "TapShoot", 0.0f, false);
   tapShoot->SetBlocksInput(false);
   AddLabel(e, &tapShoot->Object(), "Text", "TAP TO SHOOT", CENTER, {0, 200}, {800, 90}, 72, GOLD);
   lm.TapShoot = tapShoot;
+  HintCues* cues = e.CreateObject("HintCues")->AddComponent<HintCues>();
+  cues->LM = &lm;
+  cues->PC = &pc;
+  cues->pointer = &pointer->Object();
+  cues->avoid = &vsCard->Rect();
 
   // --- scored panel ----------------------------------------------------------------------------
   PanelGroup* win = AddPanel(e, canvas, "Win", 0.0f, false);
-  SceneObject* wc = Card(e, &win->Object(), "TOUCHDOWN!", GOLD);
+  TextLabel* winTitle = nullptr;
+  SceneObject* wc = Card(e, &win->Object(), "TOUCHDOWN!", GOLD, &winTitle);
+  lm.winTitle = winTitle;
   lm.winText = AddLabel(e, wc, "Praise", "EXCELLENT", TOP, {0, -250}, {860, 110}, 84, Color::White());
   lm.smileWin = AddImage(e, wc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, true, 0));
   AddButton(e, wc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
@@ -186,6 +204,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   TextLabel* lostTitle = nullptr;
   SceneObject* lc = Card(e, &lost->Object(), "POSSESSION LOST", RED, &lostTitle);
   lm.posessionLose = lostTitle;
+  // "POSSESSION RECOVERED" too on one line, clear of the drive's text below.
+  lostTitle->SetFontSize(56);
+  lostTitle->SetWrap(false);
   lm.loseText = AddLabel(e, lc, "Drive", "", TOP, {0, -250}, {860, 110}, 56, Color::White());
   lm.smileLose = AddImage(e, lc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, false, 0));
   lm.loseBtnAd = &AddButton(e, lc, "TakeBall", "TAKE THE BALL", BOTTOM, {0, 300}, {620, 150}, BLUE, [lmH] {
