@@ -12,6 +12,7 @@
 #include "game/defense/PlayerCollider.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
+#include "sdk/RatePopupOverlay.h"
 
 namespace gridiron {
 
@@ -55,6 +56,7 @@ void AutoplayBot::FindControllers() {
   sceneLoad_ = engine_.LoadCount();
   lm_ = engine_.FindFirst<LevelManager>();
   pc_ = engine_.FindFirst<PlayerController>();
+  ratePopup_ = engine_.FindFirst<sdk::RatePopupOverlay>();
 }
 
 // How the play of this load ended, once: into the run report's "plays".
@@ -89,6 +91,11 @@ void AutoplayBot::OnEndFrame() {
   // A human needs a moment between two presses: so does the bot.
   auto wait = [&](float seconds) { nextActionFrame_ = frame + static_cast<int64_t>(seconds * 60.0f); };
 
+  // The rate popup covers everything while it is up: not now, thanks.
+  if (sdk::RatePopupOverlay* rate = ratePopup_.Get(); rate && rate->Panel()) {
+    if (Button* later = rate->LaterButton(); later && PressButtonOn(&later->Object())) wait(rng_.Range(0.5f, 1.0f));
+    return;
+  }
   // Result panels: continue once they are fully in (the game ignores earlier presses).
   for (const Handle<PanelGroup>* p : {&lm->victory, &lm->failure, &lm->win}) {
     if (Shown(*p) && lm->adDelay && PressButtonOn(ActiveButtonNamed((*p)->Object(), "Continue"))) {

@@ -2,7 +2,8 @@
 
 // The autoplay bot: plays as a player would, only through the pointer. It presses the play
 // control, taps teammates (the one with the clearest path, away from awake defenders), presses
-// continue on the result panels, so whole matches and seasons run headless.
+// continue on the result panels (and "later" on the rate popup where it is drawn), so whole
+// matches and seasons run headless.
 //
 // It reads what a player can see (panels on screen, where the players stand) and decides at the
 // end of each frame; its taps are seen by the next frame's input. Its own random source keeps the
@@ -17,6 +18,10 @@ namespace game {
 class LevelManager;
 class PlayerController;
 }  // namespace game
+
+namespace sdk {
+class RatePopupOverlay;
+}
 
 namespace gridiron {
 
@@ -39,6 +44,7 @@ class AutoplayBot : public engine::EngineModule {
   engine::Random rng_;
   engine::Handle<game::LevelManager> lm_;
   engine::Handle<game::PlayerController> pc_;
+  engine::Handle<sdk::RatePopupOverlay> ratePopup_;  // drawn only in runs with a window or offscreen
   int sceneLoad_ = -1;
   int64_t nextActionFrame_ = 0;
   int64_t prePlaySeenFrame_ = -1;

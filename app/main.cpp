@@ -27,6 +27,7 @@
 #include "integration/bootstrap/IntegrationSubsystem.h"
 #include "sdk/AdOverlay.h"
 #include "sdk/DesktopSdks.h"
+#include "sdk/RatePopupOverlay.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     sdkConfig.ads.autoClose = config.headless || opt.autoplay || offscreen;
     sdk::DesktopSdks sdks = sdk::MakeDesktopSdks(eng, sdkConfig);
     if (drawing) sdk::AdOverlay::Install(eng, sdks.ads);
+    if (drawing) sdk::RatePopupOverlay::Install(eng, sdks.ratePopup);
     eng.AddModule(std::make_unique<game::GameServices>(sdks.social, sdks.ratePopup));
     Qel::Client::Integration::Runtime::Subsystem::RegisterWithEngine(eng, sdks.Set());
     game::FPSDisplay::forcedOn = opt.fps;

@@ -11,6 +11,8 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
 #include "game/scene/SettingsPanel.h"
+#include "sdk/DesktopRatePopup.h"
+#include "sdk/RatePopupOverlay.h"
 
 #include "GameFixture.h"
 
@@ -165,6 +167,50 @@ TEST_F(Settings, TheNameOnTheMenuOpensTheEntryReadyForTyping) {
   Type("2");
   Press(Key::Enter);
   EXPECT_EQ(LevelManager::playerName, "Kim2");
+}
+
+// The settings' rate control with the desktop rate popup drawn over the scene.
+class RateUs : public Settings {
+ protected:
+  std::shared_ptr<sdk::DesktopRatePopup> popup = std::make_shared<sdk::DesktopRatePopup>();
+  sdk::RatePopupOverlay* overlay = nullptr;
+  void SetUp() override {
+    Settings::SetUp();
+    // Added after the fixture's services: the game finds this popup instead of the fake one.
+    E().AddModule(std::make_unique<game::GameServices>(social, popup));
+    overlay = sdk::RatePopupOverlay::Install(E(), popup);
+  }
+  Button& RateControl() { return *Card().FindChild("Rate")->GetComponent<Button>(); }
+};
+
+TEST_F(RateUs, SendingARatingFromThePopupStoresItAndHidesTheControlForGood) {
+  Open();
+  TapOn(RateControl().Object());
+  ASSERT_TRUE(popup->Visible());
+  ASSERT_NE(overlay->Panel(), nullptr);
+  E().Step(40);
+  EXPECT_FALSE(LM().Settings->Object().ActiveSelf()) << "the settings make way for the popup";
+  TapOn(overlay->Star(5)->Object());
+  int flushes = prefs->FlushCount();
+  TapOn(overlay->SendButton()->Object());
+  EXPECT_EQ(prefs->GetInt("RateBtn"), 1);
+  EXPECT_GT(prefs->FlushCount(), flushes);
+  EXPECT_FALSE(RateControl().Object().ActiveSelf());
+  EXPECT_EQ(overlay->Panel(), nullptr);
+  // And on every later load.
+  LM().PC->Restart();
+  E().Step(2);
+  EXPECT_FALSE(RateControl().Object().ActiveSelf());
+}
+
+TEST_F(RateUs, LaterLeavesTheControlWhereItWas) {
+  Open();
+  TapOn(RateControl().Object());
+  ASSERT_NE(overlay->Panel(), nullptr);
+  TapOn(overlay->LaterButton()->Object());
+  EXPECT_FALSE(popup->Visible());
+  EXPECT_EQ(prefs->GetInt("RateBtn"), 0);
+  EXPECT_TRUE(RateControl().Object().ActiveSelf());
 }
 
 }  // namespace
