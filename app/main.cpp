@@ -139,11 +139,13 @@ int main(int argc, char** argv) {
       run.frames = frames;
       run.fixedDt = opt.fixedDt > 0 ? opt.fixedDt : (offscreen ? 1.0 / 60.0 : 0.0);
       run.captureLastFrame = offscreen;
-      platform.Run(eng, run);
+      // The same stop condition as a headless run: --matches ends a windowed or offscreen one too,
+      // and an offscreen run's picture is the frame the last match ended on.
+      long long ran = platform.Run(eng, run, done);
       if (offscreen) {
         if (platform.SaveScreenshot(opt.screenshot))
           std::printf("gridiron: wrote %s (%dx%d) after %lld frames\n", opt.screenshot.c_str(), platform.FrameWidth(),
-                      platform.FrameHeight(), frames);
+                      platform.FrameHeight(), ran);
         else
           status = 1;
       }
