@@ -105,7 +105,8 @@ PanelGroup* BuildSettings(Engine& e, SceneObject* canvas, LevelManager& lm) {
   Handle<SettingsPanel> spH(sp);
   sp->overlay = fps;
 
-  AddImage(e, panel, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.6f));
+  // The whole screen, also where a tall phone's canvas runs past the reference height.
+  AddImage(e, panel, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.6f))->Rect().Stretch();
   SceneObject* card =
       &AddImage(e, panel, "Card", CENTER, {0, 0}, {920, 1500}, CARD, art::RoundedPlate(e))->Object();
   AddLabel(e, card, "Title", "SETTINGS", TOP, {0, -110}, {860, 140}, 96, Color::White());

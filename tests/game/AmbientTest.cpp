@@ -88,7 +88,9 @@ TEST_F(Ambient, TheCrowdHopsOnlyWhileTheGameStateIsOne) {
         highest = std::max(highest, up);
       }
     }
-    if (state == 1) EXPECT_GT(highest, 0.6f) << "the figures level with the end zone hop up to 2/3";
+    if (state == 1) {
+      EXPECT_GT(highest, 0.6f) << "the figures level with the end zone hop up to 2/3";
+    }
   }
   for (Spactator* s : shown) EXPECT_EQ(s->Enabled(), s->startPos.z >= Spactator::STILL_BELOW_Z);
 }
