@@ -89,7 +89,7 @@ TEST_F(Settings, DraggingASliderStoresItsPercentAndShowsIt) {
   ASSERT_TRUE(Ui().SetSliderByUser(Sound(), 0.125f));
   EXPECT_EQ(prefs->GetInt(SettingsPanel::SOUND_VOLUME), 12) << "halves to even";
   EXPECT_EQ(SoundText(), "12%");
-  // Only the game's own keys were written, none of the design's.
+  // Only the settings' own keys were written: nothing of the progress, the name or the rating.
   EXPECT_EQ(prefs->KeysWrittenSinceFlush(), (std::vector<std::string>{"MusicVolume", "SoundVolume"}));
   int flushes = prefs->FlushCount();
   ASSERT_TRUE(Ui().Click(*Card().FindChild("Close")->GetComponent<Button>()));
