@@ -52,7 +52,7 @@ void PlayerController::OnStart() {
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetLayerWeight(1, 1.0f);
   curSpeed = moveSpeed;
   rnd = e.GetRandom().Range(0.0f, 5.0f);
-  Deref(barText.Get()).SetText("PASS THE BALL TO DODGE");
+  Deref(barText, "barText").SetText("PASS THE BALL TO DODGE");
   if (SceneObject* tdc = Object().FindChild("TouchDownCamera")) TDC = tdc->GetComponent<Camera>();
   MC = FindMainCamera(e);
   LM = e.FindFirst<LevelManager>();
@@ -62,30 +62,31 @@ void PlayerController::OnStart() {
 }
 
 void PlayerController::ChooseSkin() {
-  int n = Deref(DC.Get()).EquipedSkinNumber;
+  int n = Deref(DC, "DC").EquipedSkinNumber;
   ball = allBalls.at(static_cast<size_t>(n));
   for (size_t i = 0; i < allBalls.size(); ++i)
     if (SceneObject* b = allBalls[i].Get()) b->SetActive(static_cast<int>(i) == n);
 }
 
 void PlayerController::OnTick() {
-  TouchDownCameraPhase();  // 1
-  FollowBallPhase();       // 2
-  HandleTap();             // 3
+  TouchDownCameraPhase();
+  FollowBallPhase();
+  HandleTap();
   // A carrier tackled in the wind-up drops the ball before it is thrown. Without this the play
   // would wait for a release that never comes, and in a tied match (no time-out) for ever.
   if (isShooting && !ball) {
     isShooting = false;
     Grieve();
   }
-  if (!levelStarted || !ball) return;  // 4
-  time += Dt();                        // 5
-  AdvancePhase();                      // 6
-  TouchDownCheck();                    // 7
-  if (!WindUpPhase()) return;          // 8
-  AimingPhase();                       // 9
-  ShotTapPhase();                      // 10
-  if (ballFlying) PassFlightPhase();   // 11
+  // Nothing runs before the first tap of the play, nor once the ball is lost.
+  if (!levelStarted || !ball) return;
+  time += Dt();
+  AdvancePhase();
+  TouchDownCheck();
+  if (!WindUpPhase()) return;
+  AimingPhase();
+  ShotTapPhase();
+  if (ballFlying) PassFlightPhase();
 }
 
 void PlayerController::HandleTap() {
@@ -131,7 +132,7 @@ void PlayerController::StartPass(SceneObject& to) {
 }
 
 void PlayerController::StartLevel() {
-  Deref(LM.Get()).StartLevel();
+  Deref(LM, "LM").StartLevel();
   StartSequence(EnableBar(), "EnableBar");
   StartSequence(EnableTop(), "EnableTop");
   for (AnimationController* a : Object().GetComponentsInHierarchy<AnimationController>()) a->SetTrigger("Run");
