@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/UiSystem.h"
 #include "engine/core/Random.h"
 #include "engine/render/Hsv.h"
 #include "engine/render/MeshRenderer.h"
