@@ -1,7 +1,5 @@
 // gridiron: the game executable.
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Autoplay.h"
-#include "CommandLine.h"
+#include <sys/stat.h>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/DesktopUrlOpener.h"
@@ -21,6 +19,9 @@
 #include "sdk/AdOverlay.h"
 #include "sdk/DesktopSdks.h"
 #include "sdk/RatePopupOverlay.h"
+
+#include "Autoplay.h"
+#include "CommandLine.h"
 
 namespace {
 

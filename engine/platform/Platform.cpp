@@ -1,13 +1,14 @@
 #include "engine/platform/Platform.h"
 
-#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <dlfcn.h>
-#include <stb/stb_image_write.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
+
+#include <GLES3/gl3.h>
+#include <stb/stb_image_write.h>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/FramePacer.h"
@@ -33,9 +34,9 @@ void KeepGlDriversLoaded() {
   static bool loaded = false;
   if (loaded) return;
   loaded = true;
-  for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                          "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0",
-                          "libGLX_mesa.so.0"})
+  for (const char* lib :
+       {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+        "libEGL_mesa.so.0", "libGLX_mesa.so.0"})
     dlopen(lib, RTLD_NOW | RTLD_NODELETE);
 #endif
 }
@@ -138,8 +139,8 @@ bool Platform::Open(Engine& engine, const PlatformConfig& config) {
   m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               config.width, config.height, flags);
   if (!m.window) {
-    m.Fail(engine, "cannot create a " + std::to_string(config.width) + "x" +
-                       std::to_string(config.height) + " window on the " + m.driver + " driver");
+    m.Fail(engine, "cannot create a " + std::to_string(config.width) + "x" + std::to_string(config.height) +
+                       " window on the " + m.driver + " driver");
     Close();
     return false;
   }
@@ -163,8 +164,8 @@ bool Platform::Open(Engine& engine, const PlatformConfig& config) {
   SDL_StopTextInput();
   m.pointer = std::make_unique<PointerRouter>(engine.GetInput());
   m.UpdateSizes(engine);
-  engine.GetLog().Info("Platform: " + m.driver + " video, " + m.glVersion + " (" + m.glRenderer +
-                       "), " + std::to_string(engine.GetInput().ScreenWidth()) + "x" +
+  engine.GetLog().Info("Platform: " + m.driver + " video, " + m.glVersion + " (" + m.glRenderer + "), " +
+                       std::to_string(engine.GetInput().ScreenWidth()) + "x" +
                        std::to_string(engine.GetInput().ScreenHeight()) + " pixels");
   return true;
 }
@@ -203,17 +204,13 @@ void Platform::PumpEvents(Engine& engine) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-      case SDL_APP_TERMINATING:
-        engine.RequestQuit();
-        break;
+      case SDL_APP_TERMINATING: engine.RequestQuit(); break;
       case SDL_APP_WILLENTERBACKGROUND:
       case SDL_APP_DIDENTERBACKGROUND:
         p.Cancel();
         engine.SetPaused(true);
         break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        engine.SetPaused(false);
-        break;
+      case SDL_APP_DIDENTERFOREGROUND: engine.SetPaused(false); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -222,15 +219,10 @@ void Platform::PumpEvents(Engine& engine) {
             engine.SetPaused(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED:
-            engine.SetPaused(false);
-            break;
+          case SDL_WINDOWEVENT_RESTORED: engine.SetPaused(false); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED:
-            m.UpdateSizes(engine);
-            break;
-          default:
-            break;
+          case SDL_WINDOWEVENT_RESIZED: m.UpdateSizes(engine); break;
+          default: break;
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -310,8 +302,8 @@ int64_t Platform::Run(Engine& engine, const RunOptions& options, const std::func
     engine.Frame(dt);
     pauseDelivered = engine.Paused();
     ++frames;
-    bool last = (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested() ||
-                (until && until());
+    bool last =
+        (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested() || (until && until());
     if (options.captureLastFrame && last) m.Capture(engine);
     SDL_GL_SwapWindow(m.window);
     if (last) break;

@@ -18,6 +18,7 @@
 #include "game/scene/HintCues.h"
 #include "game/scene/Spinner.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/Spinner.h"
 
 namespace game {
 
@@ -42,7 +43,8 @@ const Vector2 CENTER{0.5f, 0.5f};
 const Vector2 BOTTOM{0.5f, 0.0f};
 
 // A centred card with a title, used by every result panel.
-SceneObject* Card(Engine& e, SceneObject* panel, const std::string& title, Color titleColor, TextLabel** titleOut = nullptr) {
+SceneObject* Card(Engine& e, SceneObject* panel, const std::string& title, Color titleColor,
+                  TextLabel** titleOut = nullptr) {
   AddImage(e, panel, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.35f));
   ImageWidget* card = AddImage(e, panel, "Card", CENTER, {0, 40}, {900, 1020}, CARD, art::RoundedPlate(e));
   TextLabel* t = AddLabel(e, &card->Object(), "Title", title, TOP, {0, -110}, {860, 140}, 96, titleColor);
@@ -80,7 +82,8 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   pc.barFiller = filler;
   pc.barText = AddLabel(e, barObj, "Caption", "PASS THE BALL TO DODGE", BOTTOM, {-60, 240}, {900, 80}, 50,
                         Color::White());
-  TextLabel* full = AddLabel(e, barObj, "Caption2", "FIELD GOAL READY!", BOTTOM, {-60, 60}, {760, 60}, 40, GOLD);
+  TextLabel* full =
+      AddLabel(e, barObj, "Caption2", "FIELD GOAL READY!", BOTTOM, {-60, 60}, {760, 60}, 40, GOLD);
   full->SetEnabled(false);
   pc.barText1 = full;
   const std::vector<SkinRecord> skins = Skins::Catalog(e);
@@ -100,10 +103,12 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   AddImage(e, m, "Shade", CENTER, {0, 0}, {1080, 1920}, Color(0.02f, 0.05f, 0.12f, 0.45f));
   AddLabel(e, m, "Title", "GRIDIRON", TOP, {0, -300}, {1000, 170}, 150, GOLD);
   AddLabel(e, m, "Title2", "DASH", TOP, {0, -450}, {1000, 150}, 130, Color::White());
-  TextLabel* seasonLabel = AddLabel(e, m, "SeasonCaption", "Season 1", TOP, {0, -570}, {600, 70}, 54, Color::White());
+  TextLabel* seasonLabel =
+      AddLabel(e, m, "SeasonCaption", "Season 1", TOP, {0, -570}, {600, 70}, 54, Color::White());
   lm.seasonObj = &seasonLabel->Object();
   ImageWidget* cupCard = AddImage(e, m, "CupCard", CENTER, {0, 40}, {900, 360}, CARD, plate);
-  lm.cupText = AddLabel(e, &cupCard->Object(), "Cup", "AMATEUR LEAGUE CUP", TOP, {0, -55}, {860, 90}, 64, GOLD);
+  lm.cupText =
+      AddLabel(e, &cupCard->Object(), "Cup", "AMATEUR LEAGUE CUP", TOP, {0, -55}, {860, 90}, 64, GOLD);
   Handle<ImageWidget>* stages[4] = {&lm.stage1, &lm.stage2, &lm.stage3, &lm.stage4};
   const char* stageNames[4] = {"Round One", "Quater-Final", "Semi-Final", "Final"};
   for (int k = 0; k < 4; ++k) {
@@ -193,7 +198,8 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   SceneObject* wc = Card(e, &win->Object(), "TOUCHDOWN!", GOLD, &winTitle);
   lm.winTitle = winTitle;
   lm.winText = AddLabel(e, wc, "Praise", "EXCELLENT", TOP, {0, -250}, {860, 110}, 84, Color::White());
-  lm.smileWin = AddImage(e, wc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, true, 0));
+  lm.smileWin =
+      AddImage(e, wc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, true, 0));
   AddButton(e, wc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
     if (LevelManager* l = lmH.Get()) l->ReloadScene();
   });
@@ -208,19 +214,24 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   lostTitle->SetFontSize(56);
   lostTitle->SetWrap(false);
   lm.loseText = AddLabel(e, lc, "Drive", "", TOP, {0, -250}, {860, 110}, 56, Color::White());
-  lm.smileLose = AddImage(e, lc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, false, 0));
+  lm.smileLose =
+      AddImage(e, lc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, false, 0));
   lm.loseBtnAd = &AddButton(e, lc, "TakeBall", "TAKE THE BALL", BOTTOM, {0, 300}, {620, 150}, BLUE, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->ShowRewarded();
-  })->Object();
+                    if (LevelManager* l = lmH.Get()) l->ShowRewarded();
+                  })->Object();
   lm.loseBtnAd->SetActive(false);
-  lm.loseDeclineAd = &AddButton(e, lc, "Decline", "NO THANKS", BOTTOM, {0, 130}, {420, 110}, GREY, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->SetLoseText();
-  }, 48)->Object();
+  lm.loseDeclineAd = &AddButton(
+                          e, lc, "Decline", "NO THANKS", BOTTOM, {0, 130}, {420, 110}, GREY,
+                          [lmH] {
+                            if (LevelManager* l = lmH.Get()) l->SetLoseText();
+                          },
+                          48)
+                          ->Object();
   lm.loseDeclineAd->SetActive(false);
   // No appear sequence readies this panel, so its continue goes straight to the next play.
   lm.loseContinueBtn = &AddButton(e, lc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [pcH] {
-    if (PlayerController* p = pcH.Get()) p->Restart();
-  })->Object();
+                          if (PlayerController* p = pcH.Get()) p->Restart();
+                        })->Object();
   lm.lost = lost;
 
   // --- match won / match lost ------------------------------------------------------------------
@@ -228,7 +239,8 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   SceneObject* vc = Card(e, &victory->Object(), "VICTORY!", GOLD);
   lm.victoryText = AddLabel(e, vc, "Message", "", TOP, {0, -260}, {840, 160}, 50, Color::White());
   lm.victoryText->SetWrap(true);
-  lm.smileVictory = AddImage(e, vc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, true, 1));
+  lm.smileVictory =
+      AddImage(e, vc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, true, 1));
   AddButton(e, vc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
     if (LevelManager* l = lmH.Get()) l->ReloadScene();
   });
@@ -237,7 +249,8 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   PanelGroup* failure = AddPanel(e, canvas, "Failure", 0.0f, false);
   SceneObject* fc = Card(e, &failure->Object(), "DEFEAT", RED);
   AddLabel(e, fc, "Message", "Play the round again!", TOP, {0, -260}, {840, 110}, 56, Color::White());
-  lm.smileDefeat = AddImage(e, fc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, false, 1));
+  lm.smileDefeat =
+      AddImage(e, fc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, false, 1));
   AddButton(e, fc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
     if (LevelManager* l = lmH.Get()) l->ReloadScene();
   });

@@ -141,8 +141,8 @@ Template PraiseText() {
   return Template{"BallText", [](SceneObject& root) {
                     Engine& e = root.GetEngine();
                     root.SetLocalScale(Vector3::One() * 0.01f);
-                    TextLabel* t = kit::AddLabel(e, &root, "Text", "", {0.5f, 0.5f}, {0, 0}, {700, 160}, 120.0f,
-                                                 Color(1, 1, 1, 0));
+                    TextLabel* t = kit::AddLabel(e, &root, "Text", "", {0.5f, 0.5f}, {0, 0}, {700, 160},
+                                                 120.0f, Color(1, 1, 1, 0));
                     t->SetEffect(TextEffect::Outline, Color(0.05f, 0.1f, 0.3f, 0.9f), 6.0f);
                     t->SetWrap(false);
                     t->Rect().SetLocalScale({-1, 1, 1});
