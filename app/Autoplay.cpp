@@ -98,7 +98,8 @@ void AutoplayBot::OnEndFrame() {
 
   // The rate popup covers everything while it is up: not now, thanks.
   if (sdk::RatePopupOverlay* rate = ratePopup_.Get(); rate && rate->Panel()) {
-    if (Button* later = rate->LaterButton(); later && PressButtonOn(&later->Object())) wait(rng_.Range(0.5f, 1.0f));
+    if (Button* later = rate->LaterButton(); later && PressButtonOn(&later->Object()))
+      wait(rng_.Range(0.5f, 1.0f));
     return;
   }
   // Result panels: continue once they are fully in (the game ignores earlier presses).

@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
       long long ran = platform.Run(eng, run, done);
       if (offscreen) {
         if (platform.SaveScreenshot(opt.screenshot))
-          std::printf("gridiron: wrote %s (%dx%d) after %lld frames\n", opt.screenshot.c_str(), platform.FrameWidth(),
-                      platform.FrameHeight(), ran);
+          std::printf("gridiron: wrote %s (%dx%d) after %lld frames\n", opt.screenshot.c_str(),
+                      platform.FrameWidth(), platform.FrameHeight(), ran);
         else
           status = 1;
       }

@@ -246,9 +246,7 @@ void Platform::PumpEvents(Engine& engine) {
       case SDL_FINGERMOTION:
         p.FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, e.tfinger.touchId == SDL_MOUSE_TOUCHID);
         break;
-      case SDL_TEXTINPUT:
-        input.TypeText(e.text.text);
-        break;
+      case SDL_TEXTINPUT: input.TypeText(e.text.text); break;
       case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
           case SDLK_BACKSPACE: input.PressKey(Key::Backspace); break;  // repeats while held
@@ -260,12 +258,10 @@ void Platform::PumpEvents(Engine& engine) {
           case SDLK_AC_BACK:  // a phone's back key
             if (!e.key.repeat) input.PressKey(Key::Escape);
             break;
-          default:
-            break;
+          default: break;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

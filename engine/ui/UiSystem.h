@@ -154,8 +154,8 @@ class UiSystem : public EngineModule {
   Vector2 dragFrom_;                     // where the drag last moved the content from
   Vector2 lastPointer_;                  // the pointer at the last snapshot
   std::vector<Handle<Control>> clicks_;  // released this frame, delivered in the UI events phase
-  Handle<Slider> sliderDrag_;     // the slider the press in progress began on
-  Handle<Slider> sliderPending_;  // a slider to move to sliderPoint_ in the UI events phase
+  Handle<Slider> sliderDrag_;            // the slider the press in progress began on
+  Handle<Slider> sliderPending_;         // a slider to move to sliderPoint_ in the UI events phase
   Vector2 sliderPoint_;
   Handle<TextEntry> focus_;
   bool blurPending_ = false;  // a press elsewhere ends the focus in the UI events phase

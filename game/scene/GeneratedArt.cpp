@@ -158,8 +158,10 @@ const Sprite* ArrowDown(Engine& e) {
         [](float x, float y) {
           // Inside the triangle (8, 58), (88, 58), (48, 124): the largest of the edge distances.
           float top = 58.0f - y;
-          float left = ((124.0f - 58.0f) * (8.0f - x) + (48.0f - 8.0f) * (y - 58.0f)) / std::hypot(66.0f, 40.0f);
-          float right = ((124.0f - 58.0f) * (x - 88.0f) + (88.0f - 48.0f) * (y - 58.0f)) / std::hypot(66.0f, 40.0f);
+          float left =
+              ((124.0f - 58.0f) * (8.0f - x) + (48.0f - 8.0f) * (y - 58.0f)) / std::hypot(66.0f, 40.0f);
+          float right =
+              ((124.0f - 58.0f) * (x - 88.0f) + (88.0f - 48.0f) * (y - 58.0f)) / std::hypot(66.0f, 40.0f);
           return std::max(top, std::max(left, right));
         },
         Color::White());

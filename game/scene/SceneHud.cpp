@@ -16,7 +16,6 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/GeneratedArt.h"
 #include "game/scene/HintCues.h"
-#include "game/scene/Spinner.h"
 #include "game/scene/SceneKit.h"
 #include "game/scene/Spinner.h"
 
@@ -128,13 +127,20 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   AddImage(e, &purse->Object(), "Coin", {0.0f, 0.5f}, {60, 0}, {76, 76}, Color::White(), art::Coin(e));
   lm.goldField = AddLabel(e, &purse->Object(), "Gold", "100", {0.0f, 0.5f}, {200, 0}, {190, 80}, 60, GOLD,
                           TextAlignment::MiddleLeft);
-  lm.nameFieldPreview = AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -250}, {700, 80}, 56, Color::White());
-  AddButton(e, m, "Play", "PLAY", BOTTOM, {0, 420}, {620, 190}, GREEN, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->StartSearching();
-  }, 96);
-  AddButton(e, m, "SettingsButton", "SETTINGS", BOTTOM, {0, 220}, {420, 110}, GREY, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->OpenSettings();
-  }, 48);
+  lm.nameFieldPreview =
+      AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -250}, {700, 80}, 56, Color::White());
+  AddButton(
+      e, m, "Play", "PLAY", BOTTOM, {0, 420}, {620, 190}, GREEN,
+      [lmH] {
+        if (LevelManager* l = lmH.Get()) l->StartSearching();
+      },
+      96);
+  AddButton(
+      e, m, "SettingsButton", "SETTINGS", BOTTOM, {0, 220}, {420, 110}, GREY,
+      [lmH] {
+        if (LevelManager* l = lmH.Get()) l->OpenSettings();
+      },
+      48);
   lm.menu = menu;
 
   // --- opponent search ------------------------------------------------------------------------
@@ -147,7 +153,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   searchAnim->AddComponent<Spinner>();
   searchAnim->SetActive(false);
   AddLabel(e, sObj, "Text", "FINDING AN OPPONENT", CENTER, {0, -120}, {1000, 100}, 64, Color::White());
-  AddLabel(e, sObj, "Dots", "", CENTER, {0, -210}, {400, 100}, 64, Color::White())->Object().AddComponent<Dots>();
+  AddLabel(e, sObj, "Dots", "", CENTER, {0, -210}, {400, 100}, 64, Color::White())
+      ->Object()
+      .AddComponent<Dots>();
   lm.Search = search;
 
   // --- pre-play screen ----------------------------------------------------------------------
@@ -158,8 +166,10 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   AddLabel(e, &vsCard->Object(), "You", "YOU", {0.25f, 0.5f}, {0, 60}, {400, 80}, 64, Color::White());
   AddLabel(e, &vsCard->Object(), "VS", "VS", CENTER, {0, 60}, {140, 90}, 80, GOLD);
   lm.Flag = AddImage(e, &vsCard->Object(), "Flag", {0.75f, 0.5f}, {0, 70}, {150, 100}, Color::White());
-  lm.yourName = AddLabel(e, &vsCard->Object(), "PlayerName", "Player", {0.25f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
-  lm.enemyName = AddLabel(e, &vsCard->Object(), "OpponentName", "", {0.75f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
+  lm.yourName =
+      AddLabel(e, &vsCard->Object(), "PlayerName", "Player", {0.25f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
+  lm.enemyName =
+      AddLabel(e, &vsCard->Object(), "OpponentName", "", {0.75f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
   // Each side's name, flag and caption centred on its quarter of the card.
   for (const char* side : {"You", "Flag", "PlayerName", "OpponentName"})
     vsCard->Object().FindChild(side)->GetComponent<UiRect>()->SetPivot(CENTER);
@@ -178,7 +188,8 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   pointer->SetPivot(BOTTOM);
   AddImage(e, &pointer->Object(), "Arrow", BOTTOM, {0, 0}, {72, 96}, GOLD, art::ArrowDown(e));
   // The caption beside the arrow's middle; the cues turn it to the side towards the screen's middle.
-  TextLabel* tapHim = AddLabel(e, &pointer->Object(), "Text", "TAP HIM!", BOTTOM, {200, 48}, {300, 80}, 52, GOLD);
+  TextLabel* tapHim =
+      AddLabel(e, &pointer->Object(), "Text", "TAP HIM!", BOTTOM, {200, 48}, {300, 80}, 52, GOLD);
   tapHim->SetWrap(false);
   tapHim->Rect().SetPivot(CENTER);
   lm.Arrow = arrow;

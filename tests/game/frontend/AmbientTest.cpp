@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/UiSystem.h"
 #include "engine/core/Random.h"
 #include "engine/render/Hsv.h"
 #include "engine/render/MeshRenderer.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiSystem.h"
 #include "game/frontend/FPSDisplay.h"
 #include "game/frontend/SliderValuePass.h"
 #include "game/frontend/Spactator.h"

@@ -1,14 +1,14 @@
 // The match's screens where the plays meet them: what the scored panel says, and the hints of
 // the pre-play screen and of the field-goal aim.
 
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 
 #include "GameFixture.h"
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/UiSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextEntry.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "game/match/GameServices.h"
 #include "game/scene/SettingsPanel.h"
 #include "sdk/DesktopRatePopup.h"
