@@ -81,9 +81,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   TextLabel* full = AddLabel(e, barObj, "Caption2", "FIELD GOAL READY!", BOTTOM, {-60, 60}, {760, 60}, 40, GOLD);
   full->SetEnabled(false);
   pc.barText1 = full;
-  const std::vector<SkinRecord> skins = Skins::Catalog(e);
+  const std::vector<Skins>& skins = Skins::Catalog(e);
   ImageWidget* icon = AddImage(e, barObj, "BallIcon", BOTTOM, {380, 160}, {170, 170}, Color::White(),
-                               skins.empty() ? nullptr : skins[0].icon);
+                               skins[0].GetIcon());
   Button* iconButton = icon->Object().AddComponent<Button>();
   iconButton->SetInteractable(false);
   iconButton->AddOnClick([pcH] {
@@ -139,7 +139,7 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   SceneObject* sObj = &search->Object();
   // First child: the searching animation (a ball that rocks on its label).
   SceneObject* searchAnim = &AddImage(e, sObj, "Animation", CENTER, {0, 120}, {260, 260}, Color::White(),
-                                      skins.empty() ? nullptr : skins[0].icon)
+                                      skins[0].GetIcon())
                                  ->Object();
   searchAnim->AddComponent<Spinner>();
   searchAnim->SetActive(false);
