@@ -7,6 +7,8 @@
 
 namespace game {
 
+class DataController;
+class GUIController;
 class LevelManager;
 class PlayerController;
 
@@ -28,5 +30,7 @@ void BuildField(engine::Engine& e);
 engine::SceneObject* BuildCanvas(engine::Engine& e, LevelManager& lm, PlayerController& pc);
 void BuildOffense(engine::Engine& e, PlayerController& pc);
 void BuildDefenseTemplates(engine::Engine& e, LevelManager& lm);
+void BuildFrontEnd(engine::Engine& e, engine::SceneObject& canvas, LevelManager& lm, DataController& dc,
+                   GUIController& gc);
 
 }  // namespace game

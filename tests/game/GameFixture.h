@@ -64,11 +64,21 @@ class GameFixture : public ::testing::Test {
   game::PlayerController& PC() { return *E().FindFirst<game::PlayerController>(); }
   game::LevelManager& LM() { return *E().FindFirst<game::LevelManager>(); }
 
+  // The skins of a player who has played before: the classic ball equipped, the rest to win,
+  // skin 1 being unlocked. A load with it draws nothing from the random source.
+  void PreloadSkinSave() {
+    prefs->Preload("Skin0", 1);
+    for (int n = 1; n < 7; ++n) prefs->Preload("Skin" + std::to_string(n), 0);
+    prefs->Preload("fillSkinID", 1);
+    prefs->Preload("fillSkinPercent", 0);
+  }
+
   // A play of a running match at a level past the first match's special line-up.
   void StartInMatch(int level = 3) {
     prefs->Preload("Level", level);
     prefs->Preload("Gold", 100);
     prefs->Preload("Season", 1);
+    PreloadSkinSave();
     game::LevelManager::inGame = true;
     E().Step();
   }
