@@ -42,7 +42,7 @@ class GameFixture : public ::testing::Test {
   void SetUp() override {
     game::LevelManager::ResetStatics();
     game::FlagsAndNames::ResetStatics();
-    engine = std::make_unique<engine::Engine>(HeadlessConfig());
+    engine = std::make_unique<engine::Engine>(MakeConfig());
     engine->SetHookFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
     auto p = std::make_unique<engine::MemoryPreferences>();
     prefs = p.get();
@@ -54,6 +54,7 @@ class GameFixture : public ::testing::Test {
     engine->AddModule(std::make_unique<game::GameServices>(social, rate));
     game::RegisterGameScene(*engine);
   }
+  virtual engine::EngineConfig MakeConfig() { return HeadlessConfig(); }
   void TearDown() override {
     engine.reset();
     game::LevelManager::ResetStatics();
