@@ -100,17 +100,8 @@ void BuildShopItem(Engine& e, SceneObject* content, const Skins& skin, int row, 
   AddLabel(e, item, "ItemTitle", "", LEFT, {200, 0}, {400, 90}, 54, Color::White(),
            TextAlignment::MiddleLeft);
 
-  Button* buy = AddButton(
-      e, item, "Btn_BuyGreen", "0", RIGHT, {-30, 0}, {290, 116}, GREEN,
-      [setupH] {
-        if (SkinPurchaseSetup* s = setupH.Get()) s->PurchaseSkin();
-      },
-      54);
-  SceneObject* buyObj = &buy->Object();
-  AddImage(e, buyObj, "Coin", LEFT, {28, 0}, {64, 64}, Color::White(), art::Coin(e))->SetPointerTarget(false);
-  UiRect& priceRect = buyObj->FindChild("Text")->GetComponent<TextLabel>()->Rect();
-  priceRect.Place(LEFT, {100, 0}, {175, 100});
-
+  // Before the buy button in the hierarchy, so that the button, drawn over it, takes the presses
+  // until it is hidden: the toggle catches the pointer even while it is not interactable.
   UiRect* toggleRect = AddRect(e, item, "Toggle", RIGHT, {-30, 0}, {290, 116});
   SceneObject* toggleObj = &toggleRect->Object();
   Toggle* toggle = toggleObj->AddComponent<Toggle>();
@@ -125,6 +116,17 @@ void BuildShopItem(Engine& e, SceneObject* content, const Skins& skin, int row, 
   toggle->AddOnValueChanged([setupH](bool) {
     if (SkinPurchaseSetup* s = setupH.Get()) s->ChangeToggleValue();
   });
+
+  Button* buy = AddButton(
+      e, item, "Btn_BuyGreen", "0", RIGHT, {-30, 0}, {290, 116}, GREEN,
+      [setupH] {
+        if (SkinPurchaseSetup* s = setupH.Get()) s->PurchaseSkin();
+      },
+      54);
+  SceneObject* buyObj = &buy->Object();
+  AddImage(e, buyObj, "Coin", LEFT, {28, 0}, {64, 64}, Color::White(), art::Coin(e))->SetPointerTarget(false);
+  UiRect& priceRect = buyObj->FindChild("Text")->GetComponent<TextLabel>()->Rect();
+  priceRect.Place(LEFT, {100, 0}, {175, 100});
 }
 
 SceneObject* BuildShop(Engine& e, SceneObject& canvas, GUIController& gc, DemoScene& turntable) {

@@ -8,6 +8,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "game/frontend/DataController.h"
 #include "game/frontend/GUIController.h"
@@ -58,6 +59,13 @@ class FrontendFixture : public GameFixture {
     engine::SceneObject* o = Find(pathUnderCanvas);
     engine::Button* b = o ? o->GetComponent<engine::Button>() : nullptr;
     return b && Ui().Click(*b);
+  }
+  // A finger on the control's centre: the press goes to whatever the pointer hits there.
+  void TapOnControl(const std::string& pathUnderCanvas) {
+    engine::SceneObject* o = Find(pathUnderCanvas);
+    ASSERT_NE(o, nullptr) << pathUnderCanvas;
+    TapAt(o->GetComponent<engine::UiRect>()->ScreenCenter());
+    E().Step(2);  // the press, then the release that clicks
   }
   engine::SceneObject* ShopItem(int skin) {
     return Find("Shop/SkinsScroll/Content/Item" + std::to_string(skin));

@@ -69,7 +69,7 @@ TEST_F(Shop, BuyingSpendsGoldOnlyForAnUnownedSkinThePlayerCanPay) {
       ASSERT_TRUE(BuyButtonShown(c.skin));
       EXPECT_EQ(ShopItem(c.skin)->FindChild("Btn_BuyGreen/Text")->GetComponent<TextLabel>()->Text(),
                 std::to_string(price));
-      ASSERT_TRUE(Press("Shop/SkinsScroll/Content/Item" + std::to_string(c.skin) + "/Btn_BuyGreen"));
+      TapOnControl("Shop/SkinsScroll/Content/Item" + std::to_string(c.skin) + "/Btn_BuyGreen");
     }
     if (!c.bought) {
       EXPECT_EQ(LevelManager::Gold, c.gold);
@@ -124,14 +124,15 @@ TEST_F(Shop, SwitchingAnOwnedSkinOnEquipsItAndTheEquippedOneCannotBeSwitchedOff)
   OpenShop();
   EXPECT_TRUE(ItemToggle(0).IsOn());
   EXPECT_EQ(ToggleText(2), "Unequiped");
-  ASSERT_TRUE(Ui().SetToggleByUser(ItemToggle(2), true));
+  TapOnControl("Shop/SkinsScroll/Content/Item2/Toggle");
   EXPECT_EQ(DC().PurchasedSkins, (std::vector<int>{2, 0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(ToggleText(2), "Equiped");
   EXPECT_EQ(ToggleText(0), "Unequiped");
   EXPECT_EQ(BallInPlay(), 2);
   prefs->DiscardUnflushed();
   EXPECT_EQ(StoredStates(), (std::vector<int>{2, 0, 1, 0, 0, 0, 0}));
-  EXPECT_FALSE(Ui().SetToggleByUser(ItemToggle(2), false));
+  TapOnControl("Shop/SkinsScroll/Content/Item2/Toggle");
+  EXPECT_TRUE(ItemToggle(2).IsOn());
   EXPECT_EQ(DC().EquipedSkinNumber, 2);
   // The next opening of the shop shows the same.
   ASSERT_TRUE(Press("Shop/Close"));
