@@ -55,10 +55,11 @@ constexpr float ROW_HEIGHT = 170.0f;
 constexpr float ROW_GAP = 16.0f;
 constexpr int NEW_GAME_COINS = 100;
 
-// The skin's ball as the offense carries it, without its physics: for the shop's turntable.
+// The skin's ball as the offense carries it, without its physics, for the shop's turntable: a
+// little longer than in play, where the fat ball reads better from the high camera.
 SceneObject* BallModel(Engine& e, SceneObject* parent, const Skins& skin, float scale) {
   MeshRenderer* mr = kit::AddMesh(e, parent, "Ball_" + skin.SkinName(), Mesh::Football(0.3f, 0.1f),
-                                  Mat(skin.Leather()), {0, 0, 0}, Vector3::One() * scale);
+                                  Mat(skin.Leather()), {0, 0, 0}, Vector3(scale, scale, scale * 1.35f));
   SceneObject& m = mr->Object();
   kit::AddMesh(e, &m, "Laces", Mesh::Box({0.025f, 0.012f, 0.1f}), Mat(skin.Accent()), {0, 0.098f, 0});
   for (float z : {-0.1f, 0.1f})
@@ -254,11 +255,13 @@ DemoScene* BuildShowroom(Engine& e, GUIController& gc) {
   DemoScene* demo = t->AddComponent<DemoScene>();
   demo->speed = 70.0f;
   SceneObject* stand = e.CreateObject("Stand", t);
-  kit::AddMesh(e, stand, "Platter", Mesh::Cylinder(0.55f, 0.05f, 40), Mat(Color::FromBytes(30, 38, 58)),
-               {0, -0.36f, 0});
+  kit::AddMesh(e, stand, "Platter", Mesh::Cylinder(0.55f, 0.05f, 40), Mat(Color::FromBytes(112, 122, 142)),
+               {0, -0.4f, 0});
   const std::vector<Skins>& skins = Skins::Catalog(e);
   for (size_t i = 0; i < skins.size(); ++i) {
     SceneObject* ball = BallModel(e, stand, skins[i], 3.0f);
+    // Side on, nose a little up, whenever the turntable squares up.
+    ball->SetLocalRotation(Quaternion::Euler(0, 90, 14));
     ball->SetActive(i == 0);
     demo->previewObjects.push_back(ball);
   }

@@ -141,18 +141,24 @@ TEST_F(FrontendShots, ShopWithEquippedOwnedAndPricedSkinsAndTheTurningBall) {
   SavedPlayer(25);
   Frames(10);
   Press("Menu/Shop");
-  Frames(50, true);  // faded in, and the turntable still on its first ball
-  Save("frontend_shop.png");
-  EXPECT_EQ(GC().currentScreen, 1);
-  // The first ball (the classic brown one) turns where the shop leaves the screen clear.
+  // Faded in; then the shot a moment after the turntable has squared up on its next ball.
   auto* demo = engine->FindFirst<game::DemoScene>();
   ASSERT_NE(demo, nullptr);
-  EXPECT_EQ(demo->currentIndex, 0);
+  for (int i = 0; i < 200 && demo->currentIndex == 0; ++i) Frames(1);
+  ASSERT_EQ(demo->currentIndex, 1);
+  Frames(8, true);
+  Save("frontend_shop.png");
+  EXPECT_EQ(GC().currentScreen, 1);
+  // The dark blue Midnight ball turns where the shop leaves the screen clear: its leather
+  // around the middle of the turntable, not the green of the field behind.
   Vector3 s = FindMainCamera(*engine)->WorldToScreenPoint(demo->Object().Position());
-  Rgb ball = Pixel({s.x, s.y});
-  EXPECT_GT(ball.r, ball.g + 15) << ball.r << " " << ball.g << " " << ball.b;
-  EXPECT_GT(ball.r, ball.b + 30) << ball.r << " " << ball.g << " " << ball.b;
   EXPECT_GT(s.y, H * 0.55f);
+  int ballPixels = 0;
+  for (int dx = -40; dx <= 40; dx += 8) {
+    Rgb c = Pixel({s.x + static_cast<float>(dx), s.y});
+    ballPixels += c.b > c.g + 8 && c.b > c.r + 8 && c.g < 120;
+  }
+  EXPECT_GE(ballPixels, 4);
 }
 
 TEST_F(FrontendShots, FillScreenPartWayAndFull) {
