@@ -30,7 +30,7 @@ class SkinPurchaseSetup : public engine::Script {
   template <class T>
   using Handle = engine::Handle<T>;
 
-  explicit SkinPurchaseSetup(Skins skin) : skin(std::move(skin)) {}
+  explicit SkinPurchaseSetup(Skins sold) : skin(std::move(sold)) {}
 
   Handle<DataController> DC;       // found by name at the first enable
   Handle<GUIController> GC;        // found by name at the first enable

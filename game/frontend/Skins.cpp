@@ -138,8 +138,8 @@ std::vector<Skins> SkinCatalog::Read(Engine& e) {
   return out;
 }
 
-Skins::Skins(int id, std::string name, int price, Color leather, Color accent)
-    : ID(id), skinName(std::move(name)), price(price), leather(leather), accent(accent) {}
+Skins::Skins(int id, std::string name, int priceInGold, Color leatherColor, Color accentColor)
+    : ID(id), skinName(std::move(name)), price(priceInGold), leather(leatherColor), accent(accentColor) {}
 
 const std::vector<Skins>& Skins::Catalog(Engine& e) {
   SkinCatalog* c = e.Module<SkinCatalog>();

@@ -23,7 +23,7 @@ namespace game {
 
 class Skins {
  public:
-  Skins(int id, std::string name, int price, engine::Color leather, engine::Color accent);
+  Skins(int id, std::string name, int priceInGold, engine::Color leatherColor, engine::Color accentColor);
 
   int GetID() const { return ID; }
   const std::string& SkinName() const { return skinName; }
