@@ -33,11 +33,6 @@ PanelGroup* GUIController::GroupOf(const Handle<SceneObject>& obj) const {
   return o ? o->GetComponent<PanelGroup>() : nullptr;
 }
 
-void GUIController::OnCreate() {
-  RegisterMethod("StartTheLevel", [this] { StartTheLevel(); });
-  RegisterMethod("CloseCurrentScreen", [this] { CloseCurrentScreen(); });
-}
-
 void GUIController::OnStart() {
   objsInFadeIn.clear();
   objsInFadeOut.clear();

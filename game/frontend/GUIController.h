@@ -68,7 +68,6 @@ class GUIController : public engine::Script {
   Handle<engine::TextLabel> fillEntryText;    // and its progress
   Handle<engine::SceneObject> showroom;       // the shop's turning balls, shown with the shop
 
-  void OnCreate() override;
   void OnStart() override;
   void OnTick() override { AnimateGUI(); }
 
