@@ -65,7 +65,9 @@ void AutoplayBot::FindControllers() {
 // How the play of this load ended, once: into the run report's "plays".
 void AutoplayBot::NotePlayEnd() {
   PlayerController* pc = pc_.Get();
-  if (!pc || !pc->levelStarted || LevelManager::gameState == 0 || notedLoad_ == engine_.LoadCount()) return;
+  if (!pc || !pc->levelStarted || LevelManager::gameState == LevelManager::GAME_STATE_PLAYING ||
+      notedLoad_ == engine_.LoadCount())
+    return;
   notedLoad_ = engine_.LoadCount();
   bool intercepted = false, missed = false, goal = false, tackled = false;
   for (game::BallPhysics* b : engine_.FindAll<game::BallPhysics>()) {
@@ -75,11 +77,12 @@ void AutoplayBot::NotePlayEnd() {
   }
   for (game::PlayerCollider* m : engine_.FindAll<game::PlayerCollider>()) tackled |= m->isRagdoll;
   // What is left is the clock: the match decided at full time (its scores already reset).
-  const char* how = LevelManager::gameState == 1 ? (pc->startTD ? "touchdown" : goal ? "field_goal" : "full_time")
-                    : intercepted                ? "intercepted"
-                    : tackled                    ? "tackled"
-                    : missed                     ? "missed_shot"
-                                                 : "full_time";
+  const bool scored = LevelManager::gameState == LevelManager::GAME_STATE_SCORED;
+  const char* how = scored        ? (pc->startTD ? "touchdown" : goal ? "field_goal" : "full_time")
+                    : intercepted ? "intercepted"
+                    : tackled     ? "tackled"
+                    : missed      ? "missed_shot"
+                                  : "full_time";
   engine_.Stats().AddEntry("plays", {{"level", LevelManager::Level}, {"result", how}});
 }
 
@@ -115,7 +118,7 @@ void AutoplayBot::OnEndFrame() {
     if (PressButtonOn(ActiveButtonNamed(lm->menu->Object(), "Play"))) wait(1.0f);
     return;
   }
-  if (LevelManager::inGame && LevelManager::gameState == 0) PlayOffense(*lm, *pc);
+  if (LevelManager::inGame && LevelManager::gameState == LevelManager::GAME_STATE_PLAYING) PlayOffense(*lm, *pc);
 }
 
 void AutoplayBot::PlayOffense(LevelManager& lm, PlayerController& pc) {

@@ -11,19 +11,12 @@
 
 #include "Autoplay.h"
 #include "CommandLine.h"
-#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SqlitePreferences.h"
-#include "engine/core/UrlOpener.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/DesktopUrlOpener.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/EffectsSystem.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/UiSystem.h"
-#include "game/match/GameServices.h"
-#include "game/scene/GameScene.h"
-#include "integration/bootstrap/IntegrationSubsystem.h"
+#include "engine/platform/SqlitePreferences.h"
+#include "game/scene/GameInstall.h"
 #include "sdk/AdOverlay.h"
 #include "sdk/DesktopSdks.h"
 
@@ -104,24 +97,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gridiron: no window could be opened (see the log); running headless instead\n");
       }
     }
-    eng.AddModule(std::make_unique<engine::PhysicsWorld>(eng));
-    eng.AddModule(std::make_unique<engine::AnimationSystem>(eng));
-    // Trails and particles step in every run, drawn or not.
-    engine::EffectsSystem::Ensure(eng);
-    if (drawing) eng.AddModule(std::make_unique<engine::Renderer>(eng));
-    eng.AddModule(std::make_unique<engine::UiSystem>(eng));
-
     sdk::DesktopSdkConfig sdkConfig;
     sdkConfig.ads.fillRate = opt.adFill;
     sdkConfig.ads.loadDelay = opt.adDelay;
     sdkConfig.ads.seed = config.seed;
     // Nobody closes an advert in a run without a player: it closes itself when its time is up.
     sdkConfig.ads.autoClose = config.headless || opt.autoplay || offscreen;
-    sdk::DesktopSdks sdks = sdk::MakeDesktopSdks(eng, sdkConfig);
-    if (drawing) sdk::AdOverlay::Install(eng, sdks.ads);
-    eng.AddModule(std::make_unique<game::GameServices>(sdks.social, sdks.ratePopup));
-    Qel::Client::Integration::Runtime::Subsystem::RegisterWithEngine(eng, sdks.Set());
-    game::RegisterGameScene(eng);
+    // The stand-ins live to the end of the run, past the engine's shutdown.
+    sdk::DesktopSdks sdks;
+    game::GameInstallOptions install;
+    install.drawing = drawing;
+    install.integration = true;
+    install.makeSdks = [&](engine::Engine& e) {
+      sdks = sdk::MakeDesktopSdks(e, sdkConfig);
+      if (drawing) sdk::AdOverlay::Install(e, sdks.ads);
+      return sdks.Set();
+    };
+    game::InstallGame(eng, install);
     if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed));
 
     long long frames = opt.frames;

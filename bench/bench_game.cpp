@@ -3,17 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MemoryPreferences.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/render/EffectsSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "game/match/FlagsAndNames.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
-#include "game/scene/GameScene.h"
+#include "game/scene/GameInstall.h"
 
 using namespace engine;
 
@@ -29,11 +25,7 @@ std::unique_ptr<Engine> MidPlay() {
   auto prefs = std::make_unique<MemoryPreferences>();
   prefs->Preload("Level", 6);
   e->SetPreferences(std::move(prefs));
-  e->AddModule(std::make_unique<PhysicsWorld>(*e));
-  e->AddModule(std::make_unique<AnimationSystem>(*e));
-  EffectsSystem::Ensure(*e);
-  e->AddModule(std::make_unique<UiSystem>(*e));
-  game::RegisterGameScene(*e);
+  game::InstallGame(*e, {});
   game::LevelManager::inGame = true;
   e->Step();
   return e;

@@ -58,7 +58,7 @@ struct Scene {
     cam->AddComponent<Camera>()->isMain = true;
     engine->CreateObject("Sun")->AddComponent<Light>()->Object().SetEulerAngles({50, 30, 0});
     std::shared_ptr<const Mesh> shapes[] = {Mesh::Box(), Mesh::Capsule(0.3f, 1.6f), Mesh::Sphere(0.4f),
-                                            Mesh::Cylinder(0.3f, 1.0f), Mesh::Football()};
+                                            Mesh::Cylinder(0.3f, 1.0f), Mesh::Cone(0.3f, 0.6f)};
     auto shared = std::make_shared<Material>(Color{0.2f, 0.4f, 0.9f, 1});
     for (int i = 0; i < MESHES; ++i) {
       SceneObject* o = engine->CreateObject("Mesh");

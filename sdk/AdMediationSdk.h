@@ -9,9 +9,12 @@
 
 #include <string>
 
-#include "sdk/Signal.h"
+#include "engine/core/Signal.h"
 
 namespace sdk {
+
+// The notifications are the runtime's signals.
+using engine::Signal;
 
 // Error codes carried by the load-failed and display-failed notifications.
 namespace AdErrorCode {

@@ -11,7 +11,7 @@
 //                                        position (x and z become root motion when applied)
 //     "bones": { "mixamorig:LeftUpLeg": [[t, ex, ey, ez], ...], ... },
 //                                        Euler degrees relative to the bone's rest rotation
-//     "events": [{ "time": 0.55, "method": "ThrowBall" }]      optional
+//     "events": [{ "time": 0.55, "method": "Release" }]        optional
 //   }
 //
 // Key times must lie in [0, length] and increase strictly within a track. A looping clip wraps

@@ -22,7 +22,7 @@
 //   always stays on the root bone.
 // - Events: a clip event calls the method of that name on every script of the controller's own
 //   object, after the frame's pose is written. Only the state a layer is in (or fading into)
-//   fires events: a throw cut short by another state releases nothing.
+//   fires events: a one-shot clip cut short by another state fires none of its later events.
 // - Unknown trigger, parameter and layer names are ignored with one warning per name.
 
 #include <cstdint>

@@ -1,132 +1,106 @@
 #include "engine/anim/HumanRig.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/SceneObject.h"
+#include <algorithm>
+#include <cassert>
 
 namespace engine {
 
 namespace {
 
-struct BoneLayout {
-  const char* name;
-  HumanBone parent;
-  Vector3 offset;  // under the parent, for a figure of DEFAULT_HEIGHT
-  Vector3 tip;     // end of the bone, in its own space
-};
-
 // Hips at the origin of the controller's object (0.95 above the soles), shoulders 0.2 off the
 // centre line so that hanging arms clear the torso's colliders.
-constexpr BoneLayout BONES[HumanRig::BONE_COUNT] = {
-    {"mixamorig:Hips", HumanBone::Hips, {0.0f, 0.0f, 0.0f}, {0.0f, 0.10f, 0.0f}},
-    {"mixamorig:Spine", HumanBone::Hips, {0.0f, 0.10f, 0.0f}, {0.0f, 0.24f, 0.0f}},
-    {"mixamorig:Spine2", HumanBone::Spine, {0.0f, 0.24f, 0.0f}, {0.0f, 0.27f, 0.0f}},
-    {"mixamorig:Head", HumanBone::Spine2, {0.0f, 0.27f, 0.0f}, {0.0f, 0.27f, 0.0f}},
-    {"mixamorig:LeftArm", HumanBone::Spine2, {-0.20f, 0.21f, 0.0f}, {0.0f, -0.27f, 0.0f}},
-    {"mixamorig:LeftForeArm", HumanBone::LeftArm, {0.0f, -0.27f, 0.0f}, {0.0f, -0.25f, 0.0f}},
-    {"mixamorig:LeftHand", HumanBone::LeftForeArm, {0.0f, -0.25f, 0.0f}, {0.0f, -0.15f, 0.0f}},
-    {"mixamorig:RightArm", HumanBone::Spine2, {0.20f, 0.21f, 0.0f}, {0.0f, -0.27f, 0.0f}},
-    {"mixamorig:RightForeArm", HumanBone::RightArm, {0.0f, -0.27f, 0.0f}, {0.0f, -0.25f, 0.0f}},
-    {"mixamorig:RightHand", HumanBone::RightForeArm, {0.0f, -0.25f, 0.0f}, {0.0f, -0.15f, 0.0f}},
-    {"mixamorig:LeftUpLeg", HumanBone::Hips, {-0.10f, -0.04f, 0.0f}, {0.0f, -0.42f, 0.0f}},
-    {"mixamorig:LeftLeg", HumanBone::LeftUpLeg, {0.0f, -0.42f, 0.0f}, {0.0f, -0.41f, 0.0f}},
-    {"mixamorig:LeftFoot", HumanBone::LeftLeg, {0.0f, -0.41f, 0.0f}, {0.0f, -0.08f, 0.17f}},
-    {"mixamorig:RightUpLeg", HumanBone::Hips, {0.10f, -0.04f, 0.0f}, {0.0f, -0.42f, 0.0f}},
-    {"mixamorig:RightLeg", HumanBone::RightUpLeg, {0.0f, -0.42f, 0.0f}, {0.0f, -0.41f, 0.0f}},
-    {"mixamorig:RightFoot", HumanBone::RightLeg, {0.0f, -0.41f, 0.0f}, {0.0f, -0.08f, 0.17f}},
-};
+//
+// Colliders: non-adjacent bones keep a few centimetres apart in the rest pose (hanging arms clear
+// the lower torso, the thighs clear each other), so that a figure switched to dynamic does not
+// start by pushing itself apart. Joints: cones swing about x (forward and back) and z (sideways)
+// and twist about the bone; hinges turn about x, the knee back (+), the elbow forward (-).
+const Vector3 UP{0, 1, 0};
+const Vector3 DOWN{0, -1, 0};
+
+BoneShape Box(Vector3 center, Vector3 size) { return {ColliderKind::Box, center, size}; }
+BoneShape Sphere(Vector3 center, float radius) { return {ColliderKind::Sphere, center, {radius, 0, 0}}; }
+BoneShape Capsule(Vector3 center, float radius, float height) {
+  return {ColliderKind::Capsule, center, {radius, height, 0}};
+}
+BoneJoint Cone(Vector3 twistAxis, float swing1, float swing2, float twist) {
+  return {JointKind::ConeTwist, twistAxis, swing1, swing2, twist};
+}
+BoneJoint Hinge(float min, float max) { return {JointKind::Hinge, {1, 0, 0}, min, max, 0}; }
+
+int P(HumanBone b) { return BoneIndex(b); }
 
 constexpr float HIP_HEIGHT = 0.95f;  // at DEFAULT_HEIGHT
 
-const std::vector<std::string> ARM_BONES = {
-    "mixamorig:LeftArm",  "mixamorig:LeftForeArm",  "mixamorig:LeftHand",
-    "mixamorig:RightArm", "mixamorig:RightForeArm", "mixamorig:RightHand",
-};
-
-AnimationStateDef State(std::string name, std::string clip, std::string offset = {}) {
-  AnimationStateDef s;
-  s.name = std::move(name);
-  s.clip = std::move(clip);
-  s.cycleOffsetParameter = std::move(offset);
-  return s;
-}
-
-AnimationTransitionDef AnyTo(std::string trigger, std::string to, float fade) {
-  AnimationTransitionDef t;
-  t.trigger = std::move(trigger);
-  t.to = std::move(to);
-  t.fade = fade;
-  return t;
-}
-
-AnimationGraph Locomotion(std::string name, const char* idleClip) {
-  AnimationGraph g;
-  g.name = std::move(name);
-  g.rootBone = BONES[BoneIndex(HumanBone::Hips)].name;
-  g.triggers = {"Idle", "Run"};
-  g.floats = {{"Offset", 0.0f}};
-  AnimationLayerDef base;
-  base.name = "Base";
-  base.states = {State("Idle", idleClip, "Offset"), State("Run", HumanRig::CLIP_RUN, "Offset")};
-  base.transitions = {AnyTo("Idle", "Idle", 0.25f), AnyTo("Run", "Run", 0.2f)};
-  g.layers.push_back(std::move(base));
-  return g;
+BoneTable BuildTable() {
+  using B = HumanBone;
+  // One row per bone reads better than one field per line.
+  // clang-format off
+  return BoneTable(
+      {
+          {"mixamorig:Hips", P(B::Hips), {0.0f, 0.0f, 0.0f}, {0.0f, 0.10f, 0.0f},
+           Box({0, 0, 0}, {0.28f, 0.18f, 0.20f}), 11.0f, Cone(UP, 0, 0, 0)},
+          {"mixamorig:Spine", P(B::Hips), {0.0f, 0.10f, 0.0f}, {0.0f, 0.24f, 0.0f},
+           Box({0, 0.12f, 0}, {0.26f, 0.20f, 0.18f}), 9.0f, Cone(UP, 30, 20, 20)},
+          {"mixamorig:Spine2", P(B::Spine), {0.0f, 0.24f, 0.0f}, {0.0f, 0.27f, 0.0f},
+           Box({0, 0.12f, 0}, {0.30f, 0.24f, 0.20f}), 11.0f, Cone(UP, 25, 15, 20)},
+          {"mixamorig:Head", P(B::Spine2), {0.0f, 0.27f, 0.0f}, {0.0f, 0.27f, 0.0f},
+           Sphere({0, 0.13f, 0.01f}, 0.12f), 5.0f, Cone(UP, 40, 30, 50)},
+          {"mixamorig:LeftArm", P(B::Spine2), {-0.20f, 0.21f, 0.0f}, {0.0f, -0.27f, 0.0f},
+           Capsule({0, -0.135f, 0}, 0.05f, 0.27f), 2.2f, Cone(DOWN, 85, 80, 40)},
+          {"mixamorig:LeftForeArm", P(B::LeftArm), {0.0f, -0.27f, 0.0f}, {0.0f, -0.25f, 0.0f},
+           Capsule({0, -0.125f, 0}, 0.045f, 0.25f), 1.3f, Hinge(-130, 0)},
+          {"mixamorig:LeftHand", P(B::LeftForeArm), {0.0f, -0.25f, 0.0f}, {0.0f, -0.15f, 0.0f},
+           Capsule({0, -0.07f, 0.01f}, 0.04f, 0.15f), 0.8f, Cone(DOWN, 40, 25, 10)},
+          {"mixamorig:RightArm", P(B::Spine2), {0.20f, 0.21f, 0.0f}, {0.0f, -0.27f, 0.0f},
+           Capsule({0, -0.135f, 0}, 0.05f, 0.27f), 2.2f, Cone(DOWN, 85, 80, 40)},
+          {"mixamorig:RightForeArm", P(B::RightArm), {0.0f, -0.27f, 0.0f}, {0.0f, -0.25f, 0.0f},
+           Capsule({0, -0.125f, 0}, 0.045f, 0.25f), 1.3f, Hinge(-130, 0)},
+          {"mixamorig:RightHand", P(B::RightForeArm), {0.0f, -0.25f, 0.0f}, {0.0f, -0.15f, 0.0f},
+           Capsule({0, -0.07f, 0.01f}, 0.04f, 0.15f), 0.8f, Cone(DOWN, 40, 25, 10)},
+          {"mixamorig:LeftUpLeg", P(B::Hips), {-0.10f, -0.04f, 0.0f}, {0.0f, -0.42f, 0.0f},
+           Capsule({0, -0.21f, 0}, 0.07f, 0.42f), 8.0f, Cone(DOWN, 70, 35, 15)},
+          {"mixamorig:LeftLeg", P(B::LeftUpLeg), {0.0f, -0.42f, 0.0f}, {0.0f, -0.41f, 0.0f},
+           Capsule({0, -0.205f, 0}, 0.055f, 0.41f), 3.8f, Hinge(0, 130)},
+          {"mixamorig:LeftFoot", P(B::LeftLeg), {0.0f, -0.41f, 0.0f}, {0.0f, -0.08f, 0.17f},
+           Box({0, -0.04f, 0.06f}, {0.10f, 0.08f, 0.25f}), 1.1f, Hinge(-25, 40)},
+          {"mixamorig:RightUpLeg", P(B::Hips), {0.10f, -0.04f, 0.0f}, {0.0f, -0.42f, 0.0f},
+           Capsule({0, -0.21f, 0}, 0.07f, 0.42f), 8.0f, Cone(DOWN, 70, 35, 15)},
+          {"mixamorig:RightLeg", P(B::RightUpLeg), {0.0f, -0.42f, 0.0f}, {0.0f, -0.41f, 0.0f},
+           Capsule({0, -0.205f, 0}, 0.055f, 0.41f), 3.8f, Hinge(0, 130)},
+          {"mixamorig:RightFoot", P(B::RightLeg), {0.0f, -0.41f, 0.0f}, {0.0f, -0.08f, 0.17f},
+           Box({0, -0.04f, 0.06f}, {0.10f, 0.08f, 0.25f}), 1.1f, Hinge(-25, 40)},
+      },
+      HumanRig::DEFAULT_HEIGHT, HIP_HEIGHT);
+  // clang-format on
 }
 
 }  // namespace
 
-const char* HumanRig::Name(HumanBone bone) { return BONES[BoneIndex(bone)].name; }
+const BoneTable& HumanRig::Table() {
+  static const BoneTable table = BuildTable();
+  assert(table.Count() == BONE_COUNT);
+  return table;
+}
 
-HumanBone HumanRig::Parent(HumanBone bone) { return BONES[BoneIndex(bone)].parent; }
+const std::string& HumanRig::Name(HumanBone bone) { return Table().Name(BoneIndex(bone)); }
+
+HumanBone HumanRig::Parent(HumanBone bone) { return static_cast<HumanBone>(Table().Parent(BoneIndex(bone))); }
 
 Vector3 HumanRig::RestOffset(HumanBone bone, float height) {
-  return BONES[BoneIndex(bone)].offset * (height / DEFAULT_HEIGHT);
+  return Table().RestOffset(BoneIndex(bone), height);
 }
 
 Vector3 HumanRig::TipOffset(HumanBone bone, float height) {
-  return BONES[BoneIndex(bone)].tip * (height / DEFAULT_HEIGHT);
+  return Table().TipOffset(BoneIndex(bone), height);
 }
 
-float HumanRig::HipHeight(float height) { return HIP_HEIGHT * (height / DEFAULT_HEIGHT); }
+float HumanRig::HipHeight(float height) { return Table().RootHeight(height); }
 
 std::array<SceneObject*, HumanRig::BONE_COUNT> HumanRig::BuildSkeleton(SceneObject& root, float height) {
+  std::vector<SceneObject*> built = Table().BuildSkeleton(root, height);
   std::array<SceneObject*, BONE_COUNT> bones{};
-  Engine& engine = root.GetEngine();
-  // BONES lists every parent before its children.
-  for (int i = 0; i < BONE_COUNT; ++i) {
-    auto b = static_cast<HumanBone>(i);
-    SceneObject* parent = b == HumanBone::Hips ? &root : bones[BoneIndex(Parent(b))];
-    SceneObject* o = engine.CreateObject(Name(b), parent);
-    o->SetLocalPosition(RestOffset(b, height));
-    bones[i] = o;
-  }
+  std::copy(built.begin(), built.end(), bones.begin());
   return bones;
 }
-
-AnimationGraph HumanRig::TeammateGraph() {
-  AnimationGraph g = Locomotion("Teammate", CLIP_IDLE);
-  g.triggers = {"Run", "Idle", "Celebrate", "Miss", "ThrowNew"};
-  AnimationLayerDef& base = g.layers[0];
-  base.states.push_back(State("Celebrate", CLIP_CELEBRATE));
-  base.states.push_back(State("Miss", CLIP_MISS));
-  AnimationStateDef throwState = State("ThrowNew", CLIP_THROW);
-  throwState.next = "Idle";
-  throwState.nextFade = 0.3f;
-  base.states.push_back(throwState);
-  base.transitions.push_back(AnyTo("Celebrate", "Celebrate", 0.2f));
-  base.transitions.push_back(AnyTo("Miss", "Miss", 0.25f));
-  base.transitions.push_back(AnyTo("ThrowNew", "ThrowNew", 0.1f));
-
-  AnimationLayerDef hold;
-  hold.name = "HoldBall";
-  hold.weight = 0.0f;
-  hold.bones = ARM_BONES;
-  hold.states = {State("Hold", CLIP_HOLD_BALL)};
-  g.layers.push_back(std::move(hold));
-  return g;
-}
-
-AnimationGraph HumanRig::DefenderGraph() { return Locomotion("Defender", CLIP_IDLE); }
-
-AnimationGraph HumanRig::GoalkeeperGraph() { return Locomotion("Goalkeeper", CLIP_KEEPER); }
 
 }  // namespace engine

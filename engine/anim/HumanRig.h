@@ -1,7 +1,7 @@
 #pragma once
 
-// The human skeleton every figure of the game shares: bone names, the rest layout, and the
-// controller graphs of teammates, defenders and goalkeepers.
+// A human skeleton as a bone table: bone names, parents and the rest layout, and what a ragdoll
+// of it is made of.
 //
 // Rest pose: standing upright facing +z, arms hanging straight down, every bone with an identity
 // local rotation, so a clip's Euler angles read directly as the bone's local rotation. The
@@ -15,7 +15,7 @@
 #include <array>
 #include <string>
 
-#include "engine/anim/AnimationGraph.h"
+#include "engine/anim/BoneTable.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -44,18 +44,13 @@ enum class HumanBone {
 class HumanRig {
  public:
   static constexpr int BONE_COUNT = 16;
-  static constexpr float DEFAULT_HEIGHT = 1.8f;  // units from sole to helmet top
+  static constexpr float DEFAULT_HEIGHT = 1.8f;  // units from sole to crown
 
-  // Clip asset paths.
-  static constexpr const char* CLIP_IDLE = "anim/Idle";
-  static constexpr const char* CLIP_RUN = "anim/Run";
-  static constexpr const char* CLIP_CELEBRATE = "anim/Celebrate";
-  static constexpr const char* CLIP_MISS = "anim/Miss";
-  static constexpr const char* CLIP_THROW = "anim/ThrowNew";
-  static constexpr const char* CLIP_KEEPER = "anim/GkStance";
-  static constexpr const char* CLIP_HOLD_BALL = "anim/HoldBall";
+  // The skeleton as a bone table, its rows in HumanBone order, with the colliders, masses and
+  // joint limits of a ragdoll that falls like a person of about 70 kilograms.
+  static const BoneTable& Table();
 
-  static const char* Name(HumanBone bone);
+  static const std::string& Name(HumanBone bone);
   static HumanBone Parent(HumanBone bone);  // the hips are their own parent
   // Local position of the bone under its parent in the rest pose (the hips: under the
   // controller's object) for a figure of the given height.
@@ -66,14 +61,6 @@ class HumanRig {
 
   // Creates the bones below `root` in the rest pose; returns them by HumanBone index.
   static std::array<SceneObject*, BONE_COUNT> BuildSkeleton(SceneObject& root, float height = DEFAULT_HEIGHT);
-
-  // Triggers Run, Idle, Celebrate, Miss, ThrowNew; float Offset (run and idle phase); layer 1
-  // holds the ball in both hands (weight 0 at start).
-  static AnimationGraph TeammateGraph();
-  // Triggers Idle, Run; float Offset.
-  static AnimationGraph DefenderGraph();
-  // As the defender, idling in a keeper's crouch.
-  static AnimationGraph GoalkeeperGraph();
 };
 
 constexpr int BoneIndex(HumanBone b) { return static_cast<int>(b); }

@@ -501,28 +501,31 @@ void Engine::Frame(double unscaledDt) {
   if (shutDown_) return;
   if (!booted_) Boot();
   stats_.BeginFrame();
-  auto scriptsStart = Clock::now();
-  double scriptsTime = 0.0;
-  auto endScripts = [&] { scriptsTime += SecondsSince(scriptsStart); };
+  // Each phase is timed by a scope of its own; the scripts' share is the sum of its scopes.
 
-  int steps = time_.BeginFrame(unscaledDt);  // F0
-  if (pendingLoad_ >= 0) DoLoad();            // F1
-  endScripts();
+  int steps = 0;
+  {
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    steps = time_.BeginFrame(unscaledDt);
+    if (pendingLoad_ >= 0) DoLoad();
+  }
 
   {
-    FrameStats::Scope ui(stats_, FramePhase::Ui);  // F2
+    // Timed as the UI: what the modules do with the snapshot is the UI hit test.
+    FrameStats::Scope ui(stats_, FramePhase::Ui);
     input_.Snapshot();
     for (auto& m : modules_) m->OnInputSnapshot();
   }
 
-  scriptsStart = Clock::now();
-  for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);  // F3
-  DeliverPause();
-  RunStartPoint();  // F4
-  endScripts();
+  {
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);
+    DeliverPause();
+    RunStartPoint();
+  }
 
   {
-    FrameStats::Scope physics(stats_, FramePhase::Physics);  // F5
+    FrameStats::Scope physics(stats_, FramePhase::Physics);
     for (int i = 0; i < steps; ++i) {
       auto t = Clock::now();
       time_.SetInPhysics(true);
@@ -533,42 +536,49 @@ void Engine::Frame(double unscaledDt) {
     }
   }
 
-  scriptsStart = Clock::now();
-  RunStartPoint();  // F6
-  endScripts();
+  {
+    // Scripts created by the physics callbacks start before anything else sees them.
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    RunStartPoint();
+  }
 
   {
-    FrameStats::Scope ui(stats_, FramePhase::Ui);  // F7
+    FrameStats::Scope ui(stats_, FramePhase::Ui);
     for (auto& m : modules_) m->OnUiEvents();
   }
 
-  scriptsStart = Clock::now();
-  RunFrameTicks();                // F8
-  scheduler_.RunSequencePhase();  // F9
-  scheduler_.RunDelayedCalls();
-  endScripts();
+  {
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    RunFrameTicks();
+    scheduler_.RunSequencePhase();
+    scheduler_.RunDelayedCalls();
+  }
 
   {
-    FrameStats::Scope anim(stats_, FramePhase::Animation);  // F10
+    FrameStats::Scope anim(stats_, FramePhase::Animation);
     for (auto& m : modules_) m->OnAnimate(time_.DeltaTime());
   }
 
-  scriptsStart = Clock::now();
-  DestroyMarked();  // F12
-  endScripts();
+  {
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    DestroyMarked();
+  }
 
   {
-    FrameStats::Scope render(stats_, FramePhase::Render);  // F13
+    FrameStats::Scope render(stats_, FramePhase::Render);
     for (auto& m : modules_) m->OnRender();
   }
-  scriptsStart = Clock::now();
-  RunGuiPass();
-  scheduler_.RunEndOfFrame();  // F14
-  DestroyMarked();
-  for (auto& m : modules_) m->OnEndFrame();
-  endScripts();
 
-  stats_.AddPhase(FramePhase::Scripts, scriptsTime);
+  {
+    // The immediate-mode pass, the end-of-frame waits, then a second destruction point for what
+    // they marked.
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    RunGuiPass();
+    scheduler_.RunEndOfFrame();
+    DestroyMarked();
+    for (auto& m : modules_) m->OnEndFrame();
+  }
+
   stats_.EndFrame();
 }
 

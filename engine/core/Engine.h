@@ -52,7 +52,7 @@ class EngineModule {
   virtual void OnSceneUnloaded() {}        // after the old scene's objects are gone
 };
 
-// A template ("prefab"): a builder that fills the clone's root object.
+// A template: a builder that fills the root object of each clone.
 struct Template {
   std::string name;
   std::function<void(SceneObject& root)> build;

@@ -13,7 +13,8 @@ float Camera::Aspect() const {
 }
 
 // Worked in camera space rather than through the inverse projection: the inverse loses
-// several digits at near 0.3 / far 1000, which a tap ray picking a teammate would notice.
+// several digits at near 0.3 / far 1000, which a tap ray picking a small, distant object would
+// notice.
 Ray Camera::ScreenPointToRay(Vector2 pixel) const {
   const Input& in = GetEngine().GetInput();
   float w = static_cast<float>(in.ScreenWidth() > 0 ? in.ScreenWidth() : 1);

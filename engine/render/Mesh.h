@@ -1,6 +1,6 @@
 #pragma once
 
-// Triangle meshes: procedural shapes for the game's low-poly look, or vertex data.
+// Triangle meshes: procedural shapes for a low-poly look, or vertex data.
 //
 // A mesh is immutable once made and shared by every renderer that draws it
 // (std::shared_ptr<const Mesh>); the renderer uploads it on first use and frees the GPU copy
@@ -24,6 +24,13 @@ struct MeshData {
   std::vector<Color> colors;     // empty: white (vertex colours multiply the material colour)
   std::vector<Vector2> uvs;      // empty: zero; (0, 0) is the image's bottom-left
   std::vector<uint32_t> indices; // three per triangle
+};
+
+// One ring of a surface of revolution about the y axis.
+struct ProfilePoint {
+  float radius;  // distance from the axis
+  float y;       // along the axis
+  float nr, ny;  // normal in the (radial, axial) plane
 };
 
 class Mesh {
@@ -52,9 +59,10 @@ class Mesh {
   // In the xz plane, facing +y.
   static std::shared_ptr<const Mesh> Plane(float width = 10.0f, float depth = 10.0f,
                                            int subdivisions = 1);
-  // The ball: a prolate body along +z with pointed tips, `length` tip to tip.
-  static std::shared_ptr<const Mesh> Football(float length = 0.28f, float radius = 0.085f,
-                                              int segments = 16, int rings = 12);
+  // The vertex data of a surface of revolution about y, its profile listed from the top down.
+  // The seam column is doubled so that a texture wraps once around; the ends stay open unless
+  // the profile closes them at the axis. For shapes of one's own: transform the data, then FromData.
+  static MeshData Revolve(const std::vector<ProfilePoint>& profile, int segments);
   // Validates the data: a missing attribute gets its default; an attribute of the wrong length,
   // an index outside the vertices, or an index count that is not a multiple of three gives a
   // nullptr and the reason in *error.

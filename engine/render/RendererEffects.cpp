@@ -58,7 +58,7 @@ void Renderer::Impl::BuildBlobShadows() {
                        : 0.58f * std::hypot(extent.x * scale.x, extent.z * scale.z);
     float bottom = pos.y + mesh.BoundsMin().y * std::fabs(scale.y);
     if (radius <= 0.0f || bottom < -0.5f) continue;
-    // Higher up: fainter and a little wider, so a ball in flight keeps a hint of its shadow.
+    // Higher up: fainter and a little wider, so an object in flight keeps a hint of its shadow.
     float height = std::max(bottom, 0.0f);
     float fade = std::clamp(1.0f - height / (2.0f + 4.0f * radius), 0.0f, 1.0f);
     if (fade <= 0.0f) continue;

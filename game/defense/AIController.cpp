@@ -44,7 +44,7 @@ void AIController::OnTick() {
   SceneObject& self = Object();
   const float dt = e.GetTime().DeltaTime();
 
-  // 1. The goalkeeper's sway: every controller that is not a direct child of this object.
+  // The goalkeeper's sway: every controller that is not a direct child of this object.
   if (isGkBase) {
     float z = 5.0f * std::sin(PI / 2.0f + 1.25f * e.GetTime().TimeSinceStart());
     for (AnimationController* a : self.GetComponentsInHierarchy<AnimationController>()) {
@@ -55,7 +55,7 @@ void AIController::OnTick() {
     }
   }
 
-  // 2. No ball: asleep and idle, every frame.
+  // No ball: asleep and idle, every frame.
   PlayerController* pc = PC.Get();
   SceneObject* ball = pc ? pc->ball.Get() : nullptr;
   if (!ball) {
@@ -106,7 +106,7 @@ void AIController::OnTick() {
     }
   }
 
-  // 7. Always last; after a leap this reads the object that is about to be destroyed.
+  // The velocity is measured last; after a leap this reads the object that is about to be destroyed.
   velocity = self.Position() - prevPos;
   prevPos = self.Position();
 }
@@ -127,8 +127,8 @@ void AIController::ChaseStep(Vector3 aimFrom, Vector3 ball, float dt) {
 }
 
 bool AIController::LeapConditions(Vector3 ball) const {
-  // (a) close; (b) level with the ball or past it; (c) within 8 units, the ball has just started
-  // to move away and is not coming back down the field.
+  // Close; or level with the ball or past it; or within 8 units, with the ball just starting to
+  // move away and not coming back down the field.
   return distanceToBall < 4.0f || Object().Position().z - ball.z < 1.0f ||
          (distanceToBall < 8.0f && distanceToBall > prevDistanceToBall && ballPos.z >= prevBallPos.z);
 }
@@ -159,17 +159,17 @@ void AIController::ChangeAnimState(Action a) {
 
 void AIController::RagdollState(bool state) {
   SceneObject& self = Object();
-  // 1. A figure without a body model never becomes a ragdoll.
+  // A figure without a body model never becomes a ragdoll.
   SceneObject* model = BodyModel();
   if (!model) return;
   PlayerController* pc = PC.Get();
   const bool fieldGoal = pc && pc->fieldGoal;
   SceneObject* ball = pc ? pc->ball.Get() : nullptr;
 
-  // 2.
+  // The animation drives the figure, or its bodies do: never both.
   for (AnimationController* a : self.GetComponentsInHierarchy<AnimationController>()) a->SetEnabled(!state);
 
-  // 3. A goalkeeper's animated parts other than the body model go their own way, on timers of
+  // A goalkeeper's animated parts other than the body model go their own way, on timers of
   // their own. The lookups below see the hierarchy without them.
   if (isGkBase && state) {
     float t = fieldGoal ? 3.0f : 1.5f;
@@ -178,14 +178,14 @@ void AIController::RagdollState(bool state) {
       if (&a->Object() != model) a->Object().Detach();
   }
 
-  // 4. Every body: animated (kinematic) or launched at the ball.
+  // Every body: animated (kinematic) or launched at the ball.
   for (RigidBody* rb : self.GetComponentsInHierarchy<RigidBody>()) {
     rb->SetKinematic(!state);
     if (state) Launch(*rb, ball);
   }
-  // 5. The root's own body is the opposite: free while animated, held during the leap.
+  // The root's own body is the opposite: free while animated, held during the leap.
   if (RigidBody* own = self.GetComponent<RigidBody>()) own->SetKinematic(state);
-  // 6-7. Animated, only the root's own colliders act; as a ragdoll, only the skeleton's.
+  // Animated, only the root's own colliders act; as a ragdoll, only the skeleton's.
   for (Collider* c : self.GetComponentsInHierarchy<Collider>()) {
     if (c->IsTrigger()) continue;
     c->SetEnabled(state);
@@ -194,7 +194,7 @@ void AIController::RagdollState(bool state) {
   for (Collider* c : self.GetComponents<Collider>())
     if (!c->IsTrigger()) c->SetEnabled(!state);
 
-  // 8. The body outlives the defender: its own script owns the timer that retires it.
+  // The body outlives the defender: its own script owns the timer that retires it.
   if (state) {
     SceneObject* parent = model->Parent();
     model->Detach();

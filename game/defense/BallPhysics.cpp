@@ -59,7 +59,7 @@ void BallPhysics::OnTriggerEnter(Collider& other) {
     RigidBody& rb = GetOrAddRigidBody(ball);
     rb.SetVelocity(Vector3::Zero());
     rb.AddForce((ball.Position() - from).Normalized() * 4.0f, ForceMode::VelocityChange);
-    if (pc) pc->EndGame(true, true);
+    if (pc) pc->EndGame(WhoStops::All, PlayLost::Yes);
   }
 }
 

@@ -43,7 +43,7 @@ void PlayerCollider::RagdollState(bool state) {
       ball->Detach();
       pc->ball.Reset();
     }
-    if (!pc->shotGoal) pc->EndGame(true, true);
+    if (!pc->shotGoal) pc->EndGame(WhoStops::All, PlayLost::Yes);
   }
   self.Detach();
 }

@@ -10,7 +10,7 @@ namespace game {
 
 class PlayerCollider : public engine::Script {
  public:
-  bool isRagdoll = false;
+  bool isRagdoll = false;  // knocked down: a ragdoll, detached from the offense
 
   void OnStart() override;
   void OnTriggerEnter(engine::Collider& other) override;

@@ -16,7 +16,7 @@ namespace game {
 
 using namespace engine;
 
-int LevelManager::gameState = 0;
+int LevelManager::gameState = LevelManager::GAME_STATE_PLAYING;
 int LevelManager::yourScore = 0;
 int LevelManager::enemyScore = 0;
 int LevelManager::Level = 0;
@@ -34,7 +34,7 @@ bool LevelManager::tied = false;
 int LevelManager::rewardedCount = 0;
 
 void LevelManager::ResetStatics() {
-  gameState = 0;
+  gameState = GAME_STATE_PLAYING;
   yourScore = 0;
   enemyScore = 0;
   Level = 0;
@@ -52,13 +52,13 @@ void LevelManager::ResetStatics() {
   rewardedCount = 0;
 }
 
-void LevelManager::ShowScore() { Deref(score.Get()).SetText(Format("{0} : {1}", yourScore, enemyScore)); }
+void LevelManager::ShowScore() { Deref(score, "score").SetText(Format("{0} : {1}", yourScore, enemyScore)); }
 
 void LevelManager::OnCreate() {
   RegisterMethod("ReloadScene", [this] { ReloadScene(); });
   RegisterMethod("StartSearching", [this] { StartSearching(); });
 
-  // 1. The social network: report an activation, or initialise it first.
+  // The social network: report an activation, or initialise it first.
   if (SocialNetwork* social = GameServices::Social(GetEngine())) {
     if (social->IsInitialized()) {
       social->ActivateApp();
@@ -73,13 +73,13 @@ void LevelManager::OnCreate() {
           });
     }
   }
-  gameState = 0;                 // 2
-  ShowScore();                   // 3
-  GetTime();                     // 4
-  if (timeLeft < 59.0f) Deref(menu.Get()).Object().SetActive(false);  // 5: a match is under way
-  // 6. The one phone whose status bar covers the top bar.
+  gameState = GAME_STATE_PLAYING;
+  ShowScore();
+  GetTime();
+  if (timeLeft < 59.0f) Deref(menu, "menu").Object().SetActive(false);  // a match is under way
+  // The one phone whose status bar covers the top bar.
   if (GetEngine().GetInput().ScreenHeight() == 2244) {
-    SceneObject& t = Deref(top.Get()).Object();
+    SceneObject& t = Deref(top, "top").Object();
     t.SetPosition(t.Position() - Vector3(0, 60, 0));
   }
 }
@@ -99,43 +99,43 @@ void LevelManager::OnStart() {
   PC = e.FindFirst<PlayerController>();
   AM = e.FindFirst<AdManager>();
   LoadData();
-  Deref(goldField.Get()).SetText(ToText(Gold));
+  Deref(goldField, "goldField").SetText(ToText(Gold));
   if (seasonN >= 2) {
-    Deref(seasonObj.Get()).SetActive(true);
+    Deref(seasonObj, "seasonObj").SetActive(true);
     if (auto* label = seasonObj->GetComponent<TextLabel>()) label->SetText("Season " + ToText(seasonN));
   } else {
-    Deref(seasonObj.Get()).SetActive(false);
+    Deref(seasonObj, "seasonObj").SetActive(false);
   }
   ComputeDifficulty();
   ReadNames();
   if (inGame) {
     GenerateEnemies();
-    Deref(PC.Get()).numberOfEnemies = static_cast<int>(e.FindAll<AIController>().size());
+    Deref(PC, "PC").numberOfEnemies = static_cast<int>(e.FindAll<AIController>().size());
     PC->Selection(true);
     if (curEnemyName.empty()) PickName();
-    Deref(enemyName.Get()).SetText(curEnemyName);
-    Deref(yourName.Get()).SetText(playerName);
-    if (flagEnemy) Deref(Flag.Get()).SetSprite(flagEnemy);
-    Deref(top.Get()).SetAlpha(1.0f);
-    Deref(gameMenu.Get()).Object().SetActive(true);
+    Deref(enemyName, "enemyName").SetText(curEnemyName);
+    Deref(yourName, "yourName").SetText(playerName);
+    if (flagEnemy) Deref(Flag, "Flag").SetSprite(flagEnemy);
+    Deref(top, "top").SetAlpha(1.0f);
+    Deref(gameMenu, "gameMenu").Object().SetActive(true);
     gameMenu->SetAlpha(1.0f);
   }
 }
 
 void LevelManager::OnTick() {
   PlayerController* pc = PC.Get();
-  if (gameState == 0 && pc && pc->levelStarted && !tied) {
+  if (gameState == GAME_STATE_PLAYING && pc && pc->levelStarted && !tied) {
     GetTime();
     if (timeLeft <= 0.1f) {
       if (yourScore > enemyScore) {
         VictoryScreen();
-        gameState = 1;
+        gameState = GAME_STATE_SCORED;
       } else if (enemyScore > yourScore) {
         DefeatScreen();
-        gameState = 2;
+        gameState = GAME_STATE_LOST;
       } else {
         tied = true;
-        Deref(timer.Get()).SetText("TIE");
+        Deref(timer, "timer").SetText("TIE");
       }
     }
   }
@@ -143,11 +143,11 @@ void LevelManager::OnTick() {
   if (tied) {
     if (yourScore > enemyScore) {
       VictoryScreen();
-      gameState = 1;
+      gameState = GAME_STATE_SCORED;
       tied = false;
     } else if (enemyScore > yourScore) {
       DefeatScreen();
-      gameState = 2;
+      gameState = GAME_STATE_LOST;
       tied = false;
     }
   }
@@ -162,13 +162,13 @@ void LevelManager::GetTime() {
   int seconds = t - static_cast<int>(std::floor(static_cast<float>(minutes) * 60.0f));
   std::string secondsText = ToText(seconds);
   if (seconds >= 0 && seconds <= 9) secondsText = "0" + secondsText;
-  Deref(timer.Get()).SetText(tied ? std::string("TIE") : ToText(minutes) + ":" + secondsText);
+  Deref(timer, "timer").SetText(tied ? std::string("TIE") : ToText(minutes) + ":" + secondsText);
 }
 
 void LevelManager::Reset(bool changeName) {
   timeLeft = 59.9f;
   if (changeName) curEnemyName.clear();
-  Deref(goldField.Get()).SetText(ToText(Gold));
+  Deref(goldField, "goldField").SetText(ToText(Gold));
   yourScore = 0;
   enemyScore = 0;
   tied = false;
@@ -182,7 +182,7 @@ void LevelManager::StartLevel() {
 }
 
 void LevelManager::ReloadScene() {
-  if (adDelay) Deref(PC.Get()).Restart();
+  if (adDelay) Deref(PC, "PC").Restart();
 }
 
 }  // namespace game

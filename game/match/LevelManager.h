@@ -31,22 +31,25 @@ class LevelManager : public engine::Script {
   using SceneObject = engine::SceneObject;
 
   // --- shared match state: lives for the whole run; tests reset it with ResetStatics() ---
-  static int gameState;  // 0 running, 1 won (scored / match won), 2 lost
+  static constexpr int GAME_STATE_PLAYING = 0;  // a play runs, or waits for its first tap
+  static constexpr int GAME_STATE_SCORED = 1;   // the offense scored, or the match was won
+  static constexpr int GAME_STATE_LOST = 2;     // the ball was lost, or the match was lost
+  static int gameState;  // one of GAME_STATE_*: how the current play stands
   static int yourScore;
   static int enemyScore;
   static int Level;  // 1..40 once loaded; 0: no saved progress
   static int Gold;
   static std::string playerName;
   static bool inGame;  // a match is in progress
-  static int winStreak;
+  static int winStreak;  // matches won in a row
   static const engine::Sprite* flagEnemy;
   static float timeLeft;  // match clock, seconds of scaled time
-  static int round;
+  static int round;  // stage of the cup: 0 round one .. 3 final
   static float difficulty;  // 1..3
-  static float startDistance;
+  static float startDistance;  // the offense starts this many units before z = 100
   static std::string curEnemyName;
-  static bool tied;
-  static int rewardedCount;
+  static bool tied;  // full time came with the scores level: the next point decides
+  static int rewardedCount;  // rewarded revives taken in this match
   static void ResetStatics();
 
   // --- instance state, fresh with every load ---
@@ -56,11 +59,11 @@ class LevelManager : public engine::Script {
   std::vector<std::string> names;
   Handle<PlayerController> PC;
   int seasonN = 1;
-  bool adDelay = false;
+  bool adDelay = false;  // the result panel is fully shown: ReloadScene may go on
   Handle<AdManager> AM;
   bool startedSearching = false;
   float passedTime = 0.0f;  // unscaled seconds since this load
-  int roundedTime = 0;
+  int roundedTime = 0;  // passedTime in whole seconds, for the analytics
 
   // --- scene references ---
   Handle<engine::TextLabel> timer;

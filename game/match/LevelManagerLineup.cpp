@@ -22,7 +22,7 @@ void LevelManager::GenerateEnemies() {
   startDistance = rng.Range(0.0f, 50.0f + 15.0f * d) + 70.0f;
   bool firstMatch = Level == 1 && seasonN == 1 && yourScore == 0;
   if (firstMatch) startDistance = 100.0f;
-  Deref(PC.Get()).Object().SetPosition({0.0f, 0.0f, 100.0f - startDistance});
+  Deref(PC, "PC").Object().SetPosition({0.0f, 0.0f, 100.0f - startDistance});
   // ceil first, then a float division rounded half to even: 25/10 gives 2, 35/10 gives 4.
   float z0 = Mathf::Round(std::ceil(100.0f - startDistance + 38.0f) / 10.0f) * 10.0f;
   if (firstMatch) {
@@ -84,7 +84,7 @@ void LevelManager::PickFlag() {
   else if (!FlagsAndNames::sprites.empty())
     flag = FlagsAndNames::sprites[static_cast<size_t>(
         GetEngine().GetRandom().Range(0, static_cast<int>(FlagsAndNames::sprites.size())))];
-  ImageWidget& img = Deref(Flag.Get());
+  ImageWidget& img = Deref(Flag, "Flag");
   img.SetSprite(flag);
   flagEnemy = img.GetSprite();
 }

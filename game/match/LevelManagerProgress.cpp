@@ -32,14 +32,15 @@ void LevelManager::LoadData() {
     GetEngine().GetLog().Error(Format("LevelManager: the stored \"Gold\" is {0}; using 0", Gold));
     Gold = 0;
   }
-  Deref(nameFieldPreview.Get()).SetText(playerName);
+  Deref(nameFieldPreview, "nameFieldPreview").SetText(playerName);
   if (Level == 0) {
     StartNewGame();
   } else {
     round = (Level - 1) % 4;
     Handle<ImageWidget> pictures[4] = {stage1, stage2, stage3, stage4};
+    const char* const pictureNames[4] = {"stage1", "stage2", "stage3", "stage4"};
     for (int k = 1; k <= 4; ++k) {
-      ImageWidget& img = Deref(pictures[k - 1].Get());
+      ImageWidget& img = Deref(pictures[k - 1], pictureNames[k - 1]);
       img.SetEnabled(k <= round + 1);
       if (SceneObject* child = img.Object().Child(0))
         if (auto* ahead = child->GetComponent<ImageWidget>()) ahead->SetEnabled(k > round + 1);
@@ -48,10 +49,10 @@ void LevelManager::LoadData() {
       Level = 1;
       seasonN += 1;
       SaveData();
-      Deref(PC.Get()).Restart();
+      Deref(PC, "PC").Restart();
     }
     int cup = std::clamp(CupIndex(Level), 0, 9);
-    Deref(cupText.Get()).SetText(cups[static_cast<size_t>(cup)] + std::string(" LEAGUE CUP"));
+    Deref(cupText, "cupText").SetText(cups[static_cast<size_t>(cup)] + std::string(" LEAGUE CUP"));
   }
 }
 
@@ -75,11 +76,11 @@ void LevelManager::SaveData() {
 
 void LevelManager::SaveName() {
   GetEngine().Prefs().SetString("Name", playerName);
-  Deref(nameFieldPreview.Get()).SetText(playerName);
+  Deref(nameFieldPreview, "nameFieldPreview").SetText(playerName);
 }
 
 void LevelManager::ChangeName() {
-  playerName = Deref(nameField.Get()).Text();
+  playerName = Deref(nameField, "nameField").Text();
   SaveName();
 }
 
@@ -108,7 +109,7 @@ void LevelManager::FinishMatch(const char* result, Handle<PanelGroup> panel) {
   RecordMatch(result);
   ReportLevelFinish(result);
   // The match panel replaces a play's result panel that may be on screen.
-  Deref(panel.Get()).Object().SetActive(true);
+  Deref(panel, "panel").Object().SetActive(true);
   if (win && win->Object().ActiveSelf()) win->Object().SetActive(false);
   if (lost && lost->Object().ActiveSelf()) lost->Object().SetActive(false);
 }
@@ -120,11 +121,13 @@ void LevelManager::VictoryScreen() {
     int c = CupIndex(Level);
     int bonus;
     if (c + 1 < 10) {
-      Deref(victoryText.Get()).SetText("Congratulations! You qualified for " + cups[static_cast<size_t>(c + 1)] + " Cup");
+      Deref(victoryText, "victoryText")
+          .SetText("Congratulations! You qualified for " + cups[static_cast<size_t>(c + 1)] + " Cup");
       Level += 1;
       bonus = 200;
     } else {
-      Deref(victoryText.Get()).SetText("Congratulations! You are the champion of Season " + ToText(seasonN));
+      Deref(victoryText, "victoryText")
+          .SetText("Congratulations! You are the champion of Season " + ToText(seasonN));
       Level = 1;
       seasonN += 1;
       bonus = 500;
@@ -137,13 +140,13 @@ void LevelManager::VictoryScreen() {
     winStreak += 1;
     Gold += 100;
     SaveData();
-    Deref(victoryText.Get()).SetText("You move to the next round!");
+    Deref(victoryText, "victoryText").SetText("You move to the next round!");
   }
   if (!smileyWin.empty())
-    Deref(smileVictory.Get())
+    Deref(smileVictory, "smileVictory")
         .SetSprite(smileyWin[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(smileyWin.size())))]);
   StartSequence(ResultAppear(victory), "VictoryAppear");
-  Deref(PC.Get()).TimeOut();
+  Deref(PC, "PC").TimeOut();
   Reset(true);
 }
 
@@ -152,10 +155,10 @@ void LevelManager::DefeatScreen() {
   winStreak = 0;
   GetEngine().Prefs().SetInt("Wins", 0);
   if (!smileyLose.empty())
-    Deref(smileDefeat.Get())
+    Deref(smileDefeat, "smileDefeat")
         .SetSprite(smileyLose[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(smileyLose.size())))]);
   StartSequence(ResultAppear(failure), "FailureAppear");
-  Deref(PC.Get()).TimeOut();
+  Deref(PC, "PC").TimeOut();
   Reset(false);
 }
 

@@ -35,7 +35,7 @@ const Sprite* LevelManager::RandomOf(const std::vector<const Sprite*>& list) {
 TimedSequence LevelManager::FadeTo(Handle<PanelGroup> group, float rate, bool in) {
   // The target test comes first: a panel already at its target does not change.
   for (;;) {
-    PanelGroup& g = Deref(group.Get());
+    PanelGroup& g = Deref(group, "group");
     if (in ? g.Alpha() >= 1.0f : g.Alpha() <= 0.0f) break;
     g.SetAlpha(g.Alpha() + (in ? rate : -rate) * GetEngine().GetTime().DeltaTime());
     co_await WaitFrame{};
@@ -44,10 +44,10 @@ TimedSequence LevelManager::FadeTo(Handle<PanelGroup> group, float rate, bool in
 
 void LevelManager::WinMenu(bool isField) {
   if (IsActive(victory)) return;
-  Deref(win.Get()).Object().SetActive(true);
+  Deref(win, "win").Object().SetActive(true);
   yourScore += isField ? 1 : 2;
-  Deref(winText.Get()).SetText(PRAISE[GetEngine().GetRandom().Range(0, 8)]);
-  if (const Sprite* s = RandomOf(smileyWin)) Deref(smileWin.Get()).SetSprite(s);
+  Deref(winText, "winText").SetText(PRAISE[GetEngine().GetRandom().Range(0, 8)]);
+  if (const Sprite* s = RandomOf(smileyWin)) Deref(smileWin, "smileWin").SetSprite(s);
   ShowScore();
   StartSequence(WinAppear(), "WinAppear");
   if (RatePopup* rate = GameServices::Rate(GetEngine())) rate->RecordPlayTime();
@@ -71,25 +71,25 @@ TimedSequence LevelManager::WinAppear() {
 
 void LevelManager::LoseMenu() {
   if (IsActive(victory)) return;
-  Deref(lost.Get()).Object().SetActive(true);
-  Deref(posessionLose.Get()).SetText("POSSESSION LOST");
+  Deref(lost, "lost").Object().SetActive(true);
+  Deref(posessionLose, "posessionLose").SetText("POSSESSION LOST");
   AdManager* am = AM.Get();
   if (am && am->IsRewardedReady()) {
-    Deref(loseBtnAd.Get()).SetActive(true);
+    Deref(loseBtnAd, "loseBtnAd").SetActive(true);
     StartSequence(DelayedLoseDeclineBtn(), "DelayedLoseDeclineBtn");
-    Deref(loseContinueBtn.Get()).SetActive(false);
+    Deref(loseContinueBtn, "loseContinueBtn").SetActive(false);
   } else {
     SetLoseText();
   }
-  if (const Sprite* s = RandomOf(smileyLose)) Deref(smileLose.Get()).SetSprite(s);
+  if (const Sprite* s = RandomOf(smileyLose)) Deref(smileLose, "smileLose").SetSprite(s);
   StartSequence(LoseAppear(), "LoseAppear");
   if (RatePopup* rate = GameServices::Rate(GetEngine())) rate->RecordPlayTime();
 }
 
 TimedSequence LevelManager::DelayedLoseDeclineBtn() {
-  Deref(loseDeclineAd.Get()).SetActive(false);
+  Deref(loseDeclineAd, "loseDeclineAd").SetActive(false);
   co_await WaitSeconds(1.0f);
-  Deref(loseDeclineAd.Get()).SetActive(true);
+  Deref(loseDeclineAd, "loseDeclineAd").SetActive(true);
 }
 
 TimedSequence LevelManager::LoseAppear() {
@@ -98,9 +98,9 @@ TimedSequence LevelManager::LoseAppear() {
 }
 
 void LevelManager::SetLoseText() {
-  Deref(loseBtnAd.Get()).SetActive(false);
-  Deref(loseDeclineAd.Get()).SetActive(false);
-  Deref(loseContinueBtn.Get()).SetActive(true);
+  Deref(loseBtnAd, "loseBtnAd").SetActive(false);
+  Deref(loseDeclineAd, "loseDeclineAd").SetActive(false);
+  Deref(loseContinueBtn, "loseContinueBtn").SetActive(true);
   float v = GetEngine().GetRandom().Value();
   // The opponent scores less often while it leads, more often while it trails.
   if (yourScore + 4 < enemyScore)
@@ -127,18 +127,18 @@ void LevelManager::SetLoseText() {
     text = curEnemyName + " couldn't score";
   }
   ShowScore();
-  Deref(loseText.Get()).SetText(text);
+  Deref(loseText, "loseText").SetText(text);
 }
 
 void LevelManager::SetLoseTakeBacktext() {
   rewardedCount += 1;
-  Deref(posessionLose.Get()).SetText("POSSESSION RECOVERED");
+  Deref(posessionLose, "posessionLose").SetText("POSSESSION RECOVERED");
   ShowScore();
-  if (const Sprite* s = RandomOf(smileyWin)) Deref(smileLose.Get()).SetSprite(s);
-  Deref(loseText.Get()).SetText("Your defense took the ball back!");
-  Deref(loseBtnAd.Get()).SetActive(false);
-  Deref(loseDeclineAd.Get()).SetActive(false);
-  Deref(loseContinueBtn.Get()).SetActive(true);
+  if (const Sprite* s = RandomOf(smileyWin)) Deref(smileLose, "smileLose").SetSprite(s);
+  Deref(loseText, "loseText").SetText("Your defense took the ball back!");
+  Deref(loseBtnAd, "loseBtnAd").SetActive(false);
+  Deref(loseDeclineAd, "loseDeclineAd").SetActive(false);
+  Deref(loseContinueBtn, "loseContinueBtn").SetActive(true);
 }
 
 TimedSequence LevelManager::ResultAppear(Handle<PanelGroup> panel) {
@@ -151,19 +151,19 @@ void LevelManager::StartSearching() {
   if (startedSearching) return;
   startedSearching = true;
   StartSequence(DisableMenu(), "DisableMenu");
-  Deref(Search.Get()).Object().SetActive(true);
+  Deref(Search, "Search").Object().SetActive(true);
   StartSequence(EnableSearching(), "EnableSearching");
   StartSequence(DisableSearching(), "DisableSearching");
 }
 
 TimedSequence LevelManager::DisableMenu() {
   co_await FadeTo(menu, 2.0f, false);
-  Deref(menu.Get()).Object().SetActive(false);
+  Deref(menu, "menu").Object().SetActive(false);
   co_await WaitFrame{};
 }
 
 TimedSequence LevelManager::EnableSearching() {
-  if (SceneObject* anim = Deref(Search.Get()).Object().Child(0)) anim->SetActive(true);
+  if (SceneObject* anim = Deref(Search, "Search").Object().Child(0)) anim->SetActive(true);
   co_await FadeTo(Search, 2.0f, true);
   co_await WaitFrame{};
 }
@@ -171,9 +171,9 @@ TimedSequence LevelManager::EnableSearching() {
 TimedSequence LevelManager::DisableSearching() {
   co_await WaitSeconds(GetEngine().GetRandom().Range(1.5f, 3.0f));
   StartSequence(EnableGameMenu(), "EnableGameMenu");
-  Deref(gameMenu.Get()).SetAlpha(1.0f);
+  Deref(gameMenu, "gameMenu").SetAlpha(1.0f);
   co_await FadeTo(Search, 2.0f, false);
-  if (SceneObject* anim = Deref(Search.Get()).Object().Child(0)) anim->SetActive(false);
+  if (SceneObject* anim = Deref(Search, "Search").Object().Child(0)) anim->SetActive(false);
   co_await WaitFrame{};
 }
 
@@ -182,33 +182,33 @@ TimedSequence LevelManager::EnableGameMenu() {
   prefs.SetInt("Count", prefs.GetInt("Count") + 1);
   prefs.Flush();
   ReportLevelStart();
-  Deref(PC.Get()).Selection(true);
+  Deref(PC, "PC").Selection(true);
   inGame = true;
   GenerateEnemies();
-  Deref(gameMenu.Get()).Object().SetActive(true);
-  Deref(yourName.Get()).SetText(playerName);
+  Deref(gameMenu, "gameMenu").Object().SetActive(true);
+  Deref(yourName, "yourName").SetText(playerName);
   if (curEnemyName.empty()) PickName();
-  Deref(enemyName.Get()).SetText(curEnemyName);
-  if (flagEnemy) Deref(Flag.Get()).SetSprite(flagEnemy);
+  Deref(enemyName, "enemyName").SetText(curEnemyName);
+  if (flagEnemy) Deref(Flag, "Flag").SetSprite(flagEnemy);
   StartSequence(FadeTo(top, 2.0f, true), "EnableTop");
   co_await FadeTo(gameMenu, 2.0f, true);
-  Deref(PC.Get()).numberOfEnemies = static_cast<int>(GetEngine().FindAll<AIController>().size());
+  Deref(PC, "PC").numberOfEnemies = static_cast<int>(GetEngine().FindAll<AIController>().size());
   co_await WaitFrame{};
 }
 
 TimedSequence LevelManager::DisableGameMenu() {
   co_await FadeTo(gameMenu, 2.0f, false);
-  Deref(gameMenu.Get()).Object().SetActive(false);
-  Deref(TDHelper.Get()).Object().SetActive(false);
+  Deref(gameMenu, "gameMenu").Object().SetActive(false);
+  Deref(TDHelper, "TDHelper").Object().SetActive(false);
   co_await WaitFrame{};
 }
 
 TimedSequence LevelManager::EnableC(Handle<PanelGroup> en, float seconds) {
-  Deref(en.Get()).Object().SetActive(true);
+  Deref(en, "en").Object().SetActive(true);
   float a = 0.0f;
   do {
     a += GetEngine().GetTime().DeltaTime() / seconds;
-    Deref(en.Get()).SetAlpha(a);
+    Deref(en, "en").SetAlpha(a);
     co_await WaitFrame{};
   } while (a < 1.0f);
 }
@@ -217,10 +217,10 @@ TimedSequence LevelManager::DisableC(Handle<PanelGroup> dis, float seconds) {
   float a = 1.0f;
   do {
     a -= GetEngine().GetTime().DeltaTime() / seconds;
-    Deref(dis.Get()).SetAlpha(a);
+    Deref(dis, "dis").SetAlpha(a);
     co_await WaitFrame{};
   } while (a > 0.0f);
-  Deref(dis.Get()).Object().SetActive(false);
+  Deref(dis, "dis").Object().SetActive(false);
 }
 
 void LevelManager::OpenSettings() { StartSequence(EnableC(Settings, 0.5f), "EnableC"); }

@@ -53,7 +53,7 @@ void PlayerController::OnStart() {
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetLayerWeight(1, 1.0f);
   curSpeed = moveSpeed;
   rnd = e.GetRandom().Range(0.0f, 5.0f);
-  Deref(barText.Get()).SetText("PASS THE BALL TO DODGE");
+  Deref(barText, "barText").SetText("PASS THE BALL TO DODGE");
   if (SceneObject* tdc = Object().FindChild("TouchDownCamera")) TDC = tdc->GetComponent<Camera>();
   MC = FindMainCamera(e);
   LM = e.FindFirst<LevelManager>();
@@ -63,7 +63,7 @@ void PlayerController::OnStart() {
 }
 
 void PlayerController::ChooseSkin() {
-  int n = Deref(DC.Get()).EquipedSkinNumber;
+  int n = Deref(DC, "DC").EquipedSkinNumber;
   // No skin equipped (the player switched every one off) keeps the ball there is; a load with
   // such a save plays the scene's own ball.
   if (n < 0 || n >= static_cast<int>(allBalls.size()) || !allBalls[static_cast<size_t>(n)]) {
@@ -82,23 +82,24 @@ void PlayerController::ChooseSkin() {
 }
 
 void PlayerController::OnTick() {
-  TouchDownCameraPhase();  // 1
-  FollowBallPhase();       // 2
-  HandleTap();             // 3
+  TouchDownCameraPhase();
+  FollowBallPhase();
+  HandleTap();
   // A carrier tackled in the wind-up drops the ball before it is thrown. Without this the play
   // would wait for a release that never comes, and in a tied match (no time-out) for ever.
   if (isShooting && !ball) {
     isShooting = false;
     Grieve();
   }
-  if (!levelStarted || !ball) return;  // 4
-  time += Dt();                        // 5
-  AdvancePhase();                      // 6
-  TouchDownCheck();                    // 7
-  if (!WindUpPhase()) return;          // 8
-  AimingPhase();                       // 9
-  ShotTapPhase();                      // 10
-  if (ballFlying) PassFlightPhase();   // 11
+  // Nothing runs before the first tap of the play, nor once the ball is lost.
+  if (!levelStarted || !ball) return;
+  time += Dt();
+  AdvancePhase();
+  TouchDownCheck();
+  if (!WindUpPhase()) return;
+  AimingPhase();
+  ShotTapPhase();
+  if (ballFlying) PassFlightPhase();
 }
 
 void PlayerController::HandleTap() {
@@ -144,7 +145,7 @@ void PlayerController::StartPass(SceneObject& to) {
 }
 
 void PlayerController::StartLevel() {
-  Deref(LM.Get()).StartLevel();
+  Deref(LM, "LM").StartLevel();
   StartSequence(EnableBar(), "EnableBar");
   StartSequence(EnableTop(), "EnableTop");
   for (AnimationController* a : Object().GetComponentsInHierarchy<AnimationController>()) a->SetTrigger("Run");

@@ -41,18 +41,18 @@ void PlayerController::AdvancePhase() {
     float f = (LevelManager::Level == 1 && LevelManager::yourScore == 0) ? 2.5f : 0.75f;
     energyMax += curSpeed * dt * f / (endPosZ - startPosZ);
     energy = Mathf::Lerp(energy, energyMax, 4.0f * dt);
-    Deref(barFiller.Get()).SetFillAmount(energy);
+    Deref(barFiller, "barFiller").SetFillAmount(energy);
     if (energy >= 1.0f) {
-      Deref(barText.Get()).SetText("TAP THE BALL TO SCORE");
-      Deref(barText1.Get()).SetEnabled(true);
-      if (Button* b = Deref(ballIcon.Get()).Object().GetComponent<Button>()) b->SetInteractable(true);
+      Deref(barText, "barText").SetText("TAP THE BALL TO SCORE");
+      Deref(barText1, "barText1").SetEnabled(true);
+      if (Button* b = Deref(ballIcon, "ballIcon").Object().GetComponent<Button>()) b->SetInteractable(true);
     }
   } else {
     // The full bar pulses: the caption breathes and the ball icon rocks.
     float t = GetEngine().GetTime().TimeSinceStart();
-    SceneObject& text = Deref(barText.Get()).Object();
+    SceneObject& text = Deref(barText, "barText").Object();
     text.SetLocalScale(text.LocalScale() + Vector3::One() * (std::sin(5.0f * t) * dt * 0.3f));
-    SceneObject& icon = Deref(ballIcon.Get()).Object();
+    SceneObject& icon = Deref(ballIcon, "ballIcon").Object();
     icon.SetLocalEulerAngles(icon.LocalEulerAngles() + Vector3(0, 0, std::sin(4.0f * t) * dt * 60.0f));
   }
 }
@@ -61,15 +61,15 @@ void PlayerController::TouchDownCheck() {
   SceneObject* holder = curHolder.Get();
   if (!holder || holder->Position().z <= 96.0f || startTD) return;
   startTD = true;
-  Deref(TDC.Get()).Object().SetActive(true);
-  Deref(MC.Get()).Object().SetActive(false);
+  Deref(TDC, "TDC").Object().SetActive(true);
+  Deref(MC, "MC").Object().SetActive(false);
   TouchDown();
 }
 
 void PlayerController::TouchDown() {
   if (!ball) return;
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetApplyRootMotion(true);
-  EndGame(false, false);
+  EndGame(WhoStops::AllButCarrier, PlayLost::No);
   ball->Detach();
   StartDeselect(curHolder.Get(), true);
   shotGoal = true;
@@ -88,30 +88,30 @@ void PlayerController::fillBar() { energyMax += 1.0f / static_cast<float>(number
 TimedSequence PlayerController::EnableBar() {
   co_await WaitSeconds(0.25f);
   for (;;) {
-    PanelGroup& b = Deref(bar.Get());
+    PanelGroup& b = Deref(bar, "bar");
     if (b.Alpha() >= 1.0f) co_return;
-    if (LevelManager::gameState != 0) {
+    if (LevelManager::gameState != LevelManager::GAME_STATE_PLAYING) {
       StartSequence(DisableBar(), "DisableBar");
       co_return;
     }
     co_await WaitFrame{};
-    Deref(bar.Get()).SetAlpha(Deref(bar.Get()).Alpha() + 2.0f * Dt());
+    Deref(bar, "bar").SetAlpha(Deref(bar, "bar").Alpha() + 2.0f * Dt());
   }
 }
 
 TimedSequence PlayerController::DisableBar() {
   StopSequence(std::string_view("EnableBar"));
-  while (Deref(bar.Get()).Alpha() > 0.0f) {
+  while (Deref(bar, "bar").Alpha() > 0.0f) {
     co_await WaitFrame{};
-    Deref(bar.Get()).SetAlpha(Deref(bar.Get()).Alpha() - 3.0f * Dt());
+    Deref(bar, "bar").SetAlpha(Deref(bar, "bar").Alpha() - 3.0f * Dt());
   }
   co_await WaitFrame{};
 }
 
 TimedSequence PlayerController::EnableTop() {
-  while (Deref(top.Get()).Alpha() < 1.0f) {
+  while (Deref(top, "top").Alpha() < 1.0f) {
     co_await WaitFrame{};
-    Deref(top.Get()).SetAlpha(Deref(top.Get()).Alpha() + 2.0f * Dt());
+    Deref(top, "top").SetAlpha(Deref(top, "top").Alpha() + 2.0f * Dt());
   }
   co_await WaitFrame{};
 }

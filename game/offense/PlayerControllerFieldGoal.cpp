@@ -97,24 +97,26 @@ void PlayerController::AimingPhase() {
   float dt = Dt();
   Time& clock = GetEngine().GetTime();
 
-  if (animSpeedK < 8.0f) animSpeedK += 3.0f * dt;  // 1
-  PanelGroup& b = Deref(bar.Get());                // 2
+  if (animSpeedK < 8.0f) animSpeedK += 3.0f * dt;
+  // The energy bar fades out while aiming.
+  PanelGroup& b = Deref(bar, "bar");
   b.SetAlpha(b.Alpha() - 2.0f * dt);
   b.SetInteractable(false);
-  fieldGoalCam.x = H->LocalPosition().x;  // 3
+  // The camera settles behind the thrower; its height stays as the scene set it.
+  fieldGoalCam.x = H->LocalPosition().x;
   fieldGoalCam.z = H->LocalPosition().z - 15.0f;
-  float scale = clock.TimeScale();  // 4: down to a quarter of normal speed, and held there
+  float scale = clock.TimeScale();  // down to a quarter of normal speed, and held there
   clock.SetTimeScale(scale <= 0.25f ? 0.25f : Mathf::Lerp(scale, 0.2f, 6.0f * dt * animSpeedK));
-  fieldGoal = true;  // 5
+  fieldGoal = true;
   if (mc) {
     SceneObject& cam = mc->Object();
     float f = 5.0f * dt * animSpeedK;
-    cam.SetLocalPosition(Vector3::Lerp(cam.LocalPosition(), fieldGoalCam, f));  // 6
+    cam.SetLocalPosition(Vector3::Lerp(cam.LocalPosition(), fieldGoalCam, f));
     cam.SetRotation(Quaternion::Slerp(cam.Rotation(),
-                                      Quaternion::LookRotation(Vector3(0, 0, GOAL_Z) - cam.Position()), f));  // 7
+                                      Quaternion::LookRotation(Vector3(0, 0, GOAL_Z) - cam.Position()), f));
   }
 
-  // 8. The aim swings, widest far from the posts.
+  // The aim swings, widest far from the posts.
   float z = B->Position().z;
   float h = std::sqrt(std::max(GOAL_Z - z, 0.0f));
   float k = Mathf::Clamp(1.0f / std::sqrt(std::max(100.0f - z, 1e-6f)), 0.0f, 1.0f);
@@ -124,7 +126,7 @@ void PlayerController::AimingPhase() {
   if (B->Position().x < -0.5f) shiftX -= 5.0f;
   shiftY = 0.5f * h * std::cos(phi);
 
-  // 9. Drift along the aim line, as the wind-up will carry the ball.
+  // Drift along the aim line, as the wind-up will carry the ball.
   float bx = B->Position().x;
   float X;
   if (bx < -0.5f) {
@@ -137,10 +139,12 @@ void PlayerController::AimingPhase() {
   }
   ballShift = Vector3(2.0f * X, 0, 0);
 
-  fireDir = ShotDirection(B->Position(), shiftX, shiftY);  // 10
-  extraForce = Vector3(-(1.2f - 0.6f * k) * shiftX, 0, 0);  // 11
+  fireDir = ShotDirection(B->Position(), shiftX, shiftY);
+  // The shot curves back against the aim's sideways offset, less so near the posts.
+  extraForce = Vector3(-(1.2f - 0.6f * k) * shiftX, 0, 0);
 
-  if (auto* ts = B->GetComponent<TrajectorySimulation>(); ts && !ts->isActive) {  // 12
+  // The aim line switches on with the aiming.
+  if (auto* ts = B->GetComponent<TrajectorySimulation>(); ts && !ts->isActive) {
     if (auto* line = B->GetComponent<LineRenderer>()) line->SetEnabled(true);
     ts->isActive = true;
   }
@@ -148,13 +152,13 @@ void PlayerController::AimingPhase() {
 
 void PlayerController::ShotTapPhase() {
   if (!GetEngine().GetInput().PointerPressedThisFrame() || !fieldGoal || animSpeedK <= 0.75f || shotGoal) return;
-  Deref(bar.Get()).SetAlpha(0.0f);
+  Deref(bar, "bar").SetAlpha(0.0f);
   GetEngine().GetTime().SetTimeScale(1.0f);
   if (AnimationController* a = FirstController(curHolder.Get())) {
     a->SetApplyRootMotion(true);
     a->SetTrigger("ThrowNew");
   }
-  EndGame(false, false);
+  EndGame(WhoStops::AllButCarrier, PlayLost::No);
   if (ball) ball->Detach();
   shotGoal = true;
   isShooting = true;

@@ -17,7 +17,7 @@ void PlayerController::PassFlightPhase() {
   SceneObject* C = curHolder.Get();
   if (!B || !H || !C) return;
 
-  // 1. Arrival: a horizontal test against the hand point, whatever the ball's height.
+  // Arrival: a horizontal test against the hand point, whatever the ball's height.
   Vector3 q = HandPoint(*H);
   Vector3 p{B->Position().x, H->Position().y + shift.y, B->Position().z};
   if (Vector3::Distance(p, q) < 0.1f) {
@@ -25,17 +25,17 @@ void PlayerController::PassFlightPhase() {
     return;
   }
 
-  // 2. Progress along the pass, before anything moves this frame.
+  // Progress along the pass, before anything moves this frame.
   float d1 = Vector3::Distance(B->Position(), HandPoint(*C));
   float d2 = Vector3::Distance(B->Position(), q);
   float arc = passTrajectory.Evaluate(d1 + d2 > 0.0f ? d1 / (d1 + d2) : 1.0f);
 
-  // 3. From the passer's origin height.
+  // The ball starts each frame's step from the passer's origin height.
   Vector3 pos = B->Position();
   pos.y = C->Position().y;
   B->SetPosition(pos);
 
-  // 4-6. Chase the hand point at 30 units per second of scaled time. A step that reaches the
+  // Chase the hand point at 30 units per second of scaled time. A step that reaches the
   // hand point snaps onto it. Testing only that the step ends farther away than it began
   // (2x the distance) lets the ball orbit the hand point for ever: the height is reset to the
   // passer's every frame, so with hands 0.2 above the origins each step of 0.5 passes the hand
@@ -48,42 +48,42 @@ void PlayerController::PassFlightPhase() {
     pos += step;
     pos.y += arc * 1.1f;
     B->SetPosition(pos);
-    // 7. Spin, per frame.
+    // Spin, per frame (not per second).
     if (SceneObject* model = B->Child(0)) {
       model->RotateLocal(Vector3::Up(), 5.0f * rotateDir);
       model->RotateLocal(Vector3::Right(), -3.0f * rotateDir);
     }
   }
 
-  // 8. The receiver was knocked down during the flight: turnover.
+  // The receiver was knocked down during the flight: turnover.
   if (H->IsRoot()) {
     StartDeselect(C, true);
     Spike();
     targetHolder.Reset();
     ball.Reset();
-    EndGame(true, true);
+    EndGame(WhoStops::All, PlayLost::Yes);
   }
 }
 
 void PlayerController::Catch() {
   SceneObject* H = targetHolder.Get();
-  // 1. Nobody left to catch it.
+  // Nobody left to catch it.
   if (Object().GetComponentsInHierarchy<PlayerCollider>().empty() && ball) {
     if (auto* mc = ball->GetComponentInHierarchy<MeshCollider>()) mc->SetTrigger(false);
     GetOrAddRigidBody(*ball);
     ball->Detach();
     ball.Reset();
-    if (!shotGoal) EndGame(true, true);
+    if (!shotGoal) EndGame(WhoStops::All, PlayLost::Yes);
     return;
   }
   if (!H) return;
-  // 2-3.
+  // The ball goes to the receiver's hands, and the receiver carries it.
   if (ball) ball->SetPosition(HandPoint(*H));
   curHolder = H;
   ballFlying = false;
   Selection(false);
   if (!H->IsRoot()) {
-    // 4. A normal catch.
+    // A normal catch.
     targetHolder.Reset();
     if (ball)
       if (Trail* t = ball->GetComponentInHierarchy<Trail>()) t->SetEmitting(false);
@@ -96,11 +96,11 @@ void PlayerController::Catch() {
     }
     // Otherwise the order stays waiting for a later catch.
   } else {
-    // 5. Caught by a receiver who was knocked down just before.
+    // Caught by a receiver who was knocked down just before.
     StartDeselect(H, true);
     Spike();
     targetHolder.Reset();
-    EndGame(true, true);
+    EndGame(WhoStops::All, PlayLost::Yes);
   }
 }
 

@@ -11,12 +11,12 @@ namespace game {
 
 using namespace engine;
 
-void PlayerController::EndGame(bool all, bool lost) {
+void PlayerController::EndGame(WhoStops all, PlayLost lost) {
   // The first decision of a play stands.
-  if (LevelManager::gameState != 0) return;
-  if (lost) {
-    LevelManager::gameState = 2;
-    Deref(LM.Get()).LoseMenu();
+  if (LevelManager::gameState != LevelManager::GAME_STATE_PLAYING) return;
+  if (lost == PlayLost::Yes) {
+    LevelManager::gameState = LevelManager::GAME_STATE_LOST;
+    Deref(LM, "LM").LoseMenu();
   }
   StartSequence(DisableBar(), "DisableBar");
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetLayerWeight(1, 0.0f);
@@ -26,24 +26,24 @@ void PlayerController::EndGame(bool all, bool lost) {
     if (auto* line = ball->GetComponent<LineRenderer>()) line->SetEnabled(false);
   }
   for (AnimationController* a : Object().GetComponentsInHierarchy<AnimationController>()) {
-    // Without `all`, the carrier's own animation (the throw, the touchdown run) goes on.
-    if (!all && a->Object().Parent() == curHolder.Get()) continue;
+    // Unless all stop, the carrier's own animation (the throw, the touchdown run) goes on.
+    if (all == WhoStops::AllButCarrier && a->Object().Parent() == curHolder.Get()) continue;
     a->SetLayerWeight(1, 0.0f);
     a->SetTrigger("Idle");
   }
 }
 
 void PlayerController::Celebrate(bool isField) {
-  if (LevelManager::gameState != 0) return;
+  if (LevelManager::gameState != LevelManager::GAME_STATE_PLAYING) return;
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetTrigger("Celebrate");
   StartSequence(DelayedConfetti(0.25f), "DelayedConfetti");
-  Deref(LM.Get()).WinMenu(isField);
-  LevelManager::gameState = 1;
+  Deref(LM, "LM").WinMenu(isField);
+  LevelManager::gameState = LevelManager::GAME_STATE_SCORED;
 }
 
 void PlayerController::Grieve() {
   if (AnimationController* a = FirstController(curHolder.Get())) a->SetTrigger("Miss");
-  EndGame(false, true);
+  EndGame(WhoStops::AllButCarrier, PlayLost::Yes);
 }
 
 TimedSequence PlayerController::DelayedConfetti(float t) {
@@ -58,7 +58,7 @@ void PlayerController::TimeOut() {
   StartDeselect(curHolder.Get(), true);
   // The drop of the spike, but the ball keeps its trail.
   DropBall(false);
-  EndGame(true, false);
+  EndGame(WhoStops::All, PlayLost::No);
 }
 
 void PlayerController::Restart() { GetEngine().LoadScene(0); }

@@ -1,43 +1,27 @@
 #include "game/scene/Figures.h"
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/FigureBuilder.h"
 #include "game/offense/ThrowEvent.h"
 #include "game/offense/ThrowHand.h"
+#include "game/scene/FigureBuilder.h"
 #include "game/scene/Layers.h"
 
 namespace game {
 
 using namespace engine;
 
-FigureLook FigureLook::Offense(int number) {
-  return {Color::FromBytes(30, 80, 200), Color::FromBytes(250, 250, 250), Color::FromBytes(235, 235, 235),
-          Color::FromBytes(240, 190, 40), number};
-}
-
-FigureLook FigureLook::Defense(int number) {
-  return {Color::FromBytes(205, 40, 45), Color::FromBytes(30, 30, 30), Color::FromBytes(40, 40, 48),
-          Color::FromBytes(250, 250, 250), number};
-}
-
-SceneObject* BuildFigure(Engine& e, SceneObject& owner, FigureRole role, const FigureLook& look) {
+SceneObject* BuildFigure(Engine& e, SceneObject& owner, FigureKind kind, const FigureLook& look) {
   (void)e;
-  FigureKind kind = role == FigureRole::Teammate ? FigureKind::Teammate
-                                                 : (role == FigureRole::Defender ? FigureKind::Defender
-                                                                                 : FigureKind::Goalkeeper);
   FigureOptions options = FigureBuilder::OptionsFor(kind);
-  options.kit.jersey = look.jersey;
-  options.kit.trim = look.trim;
-  options.kit.pants = look.pants;
-  options.kit.helmet = look.helmet;
+  options.look = look;
   // Defenders' bodies are what the ball and the teammates test against; a teammate's skeleton is
   // solid only once he collapses.
-  options.layer = role == FigureRole::Teammate ? layers::TEAMMATE_BODY : layers::DEFENDER;
+  options.layer = kind == FigureKind::Teammate ? layers::TEAMMATE_BODY : layers::DEFENDER;
   // Teammates (and goalkeepers, cloned at height 1) stand with their origin at hip height, so a
   // held ball sits at the hands; field defenders stand on the ground.
-  if (role != FigureRole::Defender) options.modelPosition = Vector3::Zero();
+  if (kind != FigureKind::Defender) options.modelPosition = Vector3::Zero();
   FigureParts parts = FigureBuilder::Build(owner, options);
-  if (role == FigureRole::Teammate) {
+  if (kind == FigureKind::Teammate) {
     // The throw's release event reaches the scripts of the controller's own object.
     parts.animated->AddComponent<ThrowEvent>();
     parts.ThrowingHand()->AddComponent<ThrowHand>();

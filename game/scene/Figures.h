@@ -5,24 +5,13 @@
 // colliders and kinematic bodies, dressed in the team's colours.
 
 #include "engine/core/Engine.h"
+#include "game/scene/FigureLook.h"
 
 namespace game {
 
-enum class FigureRole { Teammate, Defender, Goalkeeper };
-
-struct FigureLook {
-  engine::Color jersey;
-  engine::Color trim;
-  engine::Color pants;
-  engine::Color helmet;
-  int number = 0;
-  static FigureLook Offense(int number);
-  static FigureLook Defense(int number);
-};
-
 // Builds the body model under `owner` and returns it. Teammates get a ThrowEvent beside the
 // controller and a ThrowHand on the right hand.
-engine::SceneObject* BuildFigure(engine::Engine& e, engine::SceneObject& owner, FigureRole role,
+engine::SceneObject* BuildFigure(engine::Engine& e, engine::SceneObject& owner, FigureKind kind,
                                  const FigureLook& look);
 
 }  // namespace game

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/FigureBuilder.h"
 #include "engine/anim/HumanRig.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -25,6 +24,8 @@
 #include "game/defense/EnemyTrigger.h"
 #include "game/match/Holder.h"
 #include "game/match/LevelManager.h"
+#include "game/scene/FigureBuilder.h"
+#include "game/scene/FigureGraphs.h"
 #include "game/scene/Figures.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/Layers.h"
@@ -92,7 +93,7 @@ void FillDefender(Engine& e, SceneObject& d, const DefenderPlacement& s, int num
   ai->currentType = s.type;
   ai->leftLimit = s.leftLimit;
   ai->rightLimit = s.rightLimit;
-  SceneObject* model = BuildFigure(e, d, FigureRole::Defender, FigureLook::Defense(number));
+  SceneObject* model = BuildFigure(e, d, FigureKind::Defender, FigureLook::Defense(number));
   model->AddComponent<BodyControll>();
 }
 
@@ -105,11 +106,11 @@ void FillKeeper(Engine& e, SceneObject& root, const KeeperSpec& s) {
   ai->runSpeed = s.runSpeed;
   ai->actionRadius = s.actionRadius;
   FigureOptions o = FigureBuilder::OptionsFor(FigureKind::Defender);
-  o.kit = FigureKit::For(FigureKind::Goalkeeper);
+  o.look = FigureLook::For(FigureKind::Goalkeeper);
   o.layer = layers::DEFENDER;
   o.modelPosition = {0.0f, HumanRig::HipHeight() - KEEPER_ROOT_HEIGHT, 0.0f};
   FigureParts parts = FigureBuilder::Build(root, o);
-  parts.controller->SetGraph(HumanRig::GoalkeeperGraph());
+  parts.controller->SetGraph(FigureGraphs::GoalkeeperGraph());
   parts.model->AddComponent<BodyControll>();
 }
 

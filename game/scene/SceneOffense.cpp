@@ -22,6 +22,7 @@
 #include "game/offense/ThrowHand.h"
 #include "game/offense/TrajectorySimulation.h"
 #include "game/scene/Figures.h"
+#include "game/scene/FootballMesh.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/Layers.h"
 #include "game/scene/SceneKit.h"
@@ -104,7 +105,7 @@ SceneObject* BuildTeammate(Engine& e, SceneObject& players, int index) {
   own->SetTrigger(true);
 
   FigureLook look = FigureLook::Offense(JERSEY_NUMBERS[index]);
-  BuildFigure(e, *t, FigureRole::Teammate, look);
+  BuildFigure(e, *t, FigureKind::Teammate, look);
 
   // The carrier highlight: a soft ring under his feet, its tint faded by the offense.
   SceneObject* sel = e.CreateObject("Selection", t);
@@ -160,7 +161,7 @@ SceneObject* BuildBall(Engine& e, SceneObject& players, const Skins& skin, int i
   aim->sightLine = line;
 
   // First child: the model that spins in flight.
-  auto model = Mesh::Football(0.3f, 0.1f);
+  auto model = FootballMesh(0.3f, 0.1f);
   auto leather = Mat(skin.Leather());
   // Drawn larger than life so that it reads from the high game camera on a phone.
   MeshRenderer* mr = AddMesh(e, ball, "Model", model, leather, {0, 0, 0}, Vector3::One() * 1.8f);

@@ -1,8 +1,12 @@
 #pragma once
 
 // The bridge from the ads service's three ad events to the analytics service (every backend).
-// A plain object owned by the bootstrap. Init appends its handlers, keeping earlier subscribers;
-// each handler finds the analytics service when it runs.
+// A plain object owned by the bootstrap. Init subscribes one handler to each event, after any
+// earlier subscribers.
+
+namespace Qel::Client::Integration::Runtime::Analytics {
+class IAnalyticsService;
+}
 
 namespace Qel::Client::Integration::Runtime::Ads {
 
@@ -10,11 +14,16 @@ class IAdsService;
 
 class AdsAnalyticsService {
  public:
+  // Both services live on the integration root object for the whole run. The handlers hold the
+  // analytics service, not this bridge, so they stay valid whatever becomes of the bridge.
+  AdsAnalyticsService(IAdsService& ads, Analytics::IAnalyticsService& analytics);
   virtual ~AdsAnalyticsService() = default;
-  // Subscribes to the ads service of the running integration layer.
+
   virtual void Init();
-  // Subscribes to the given ads service.
-  void Init(IAdsService& ads);
+
+ private:
+  IAdsService& ads_;
+  Analytics::IAnalyticsService& analytics_;
 };
 
 }  // namespace Qel::Client::Integration::Runtime::Ads

@@ -4,14 +4,13 @@
 #include "engine/core/Format.h"
 #include "integration/analytics/IAnalyticsService.h"
 #include "integration/bootstrap/IntegrationSettings.h"
-#include "integration/bootstrap/IntegrationSubsystem.h"
 #include "integration/tracking/AppTrackingTransparency.h"
 #include "integration/utils/InternetStatusService.h"
+#include "sdk/NullAdMediation.h"
 
 namespace Qel::Client::Integration::Runtime::Ads {
 
 using engine::Format;
-using Subsystem::IntegrationSubsystem;
 
 namespace {
 const AdPredicate& NeverNoAds() {
@@ -24,7 +23,14 @@ const AdPredicate& AlwaysShow() {
 }
 }  // namespace
 
-AdsService::AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk) : sdk_(std::move(sdk)) {
+AdsService::AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk,
+                       std::shared_ptr<const Settings::IntegrationSettings> settings,
+                       Analytics::IAnalyticsService& analytics,
+                       engine::Handle<Utils::InternetStatusService> connectivity)
+    : sdk_(sdk ? std::move(sdk) : std::make_shared<sdk::NullAdMediation>()),
+      _settings(settings ? std::move(settings) : std::make_shared<const Settings::IntegrationSettings>()),
+      analytics_(analytics),
+      connectivity_(std::move(connectivity)) {
   // The targets of delayed calls by name.
   RegisterMethod("LoadInterstitial", [this] { LoadInterstitial(); });
   RegisterMethod("LoadRewardedAd", [this] { LoadRewardedAd(); });
@@ -38,8 +44,7 @@ void AdsService::OnDestroy() {
 }
 
 template <class... Args, class F>
-void AdsService::Subscribe(sdk::Signal<Args...>& signal, F handler) {
-  if (!sdk_) return;
+void AdsService::Subscribe(engine::Signal<Args...>& signal, F handler) {
   int id = signal.Subscribe(std::move(handler));
   // The SDK may outlive the service (the application owns it): leave no handler behind.
   std::weak_ptr<sdk::AdMediationSdk> weak = sdk_;
@@ -48,10 +53,7 @@ void AdsService::Subscribe(sdk::Signal<Args...>& signal, F handler) {
   });
 }
 
-const Settings::IntegrationSettings& AdsService::SettingsRecord() const {
-  static const Settings::IntegrationSettings defaults;
-  return _settings ? *_settings : defaults;
-}
+const Settings::IntegrationSettings& AdsService::SettingsRecord() const { return *_settings; }
 
 float AdsService::Now() const { return GetEngine().GetTime().TimeSinceStart(); }
 
@@ -64,15 +66,12 @@ const AdPredicate& AdsService::AdShowFunc() const { return adShowFunc_ ? adShowF
 
 void AdsService::RunService() {
   Info("[ADS] -> Service run");
-  IntegrationSubsystem* subsystem = IntegrationSubsystem::Instance();
-  _settings = subsystem ? subsystem->SettingsShared() : nullptr;
   // The interval counts as satisfied from the start; only the first-interstitial delay holds.
   _lastInterstitialTime = Now() - static_cast<float>(SettingsRecord().interstitialDelay());
-  if (sdk_)
-    Subscribe(sdk_->Events().sdkInitialized, [this](const sdk::SdkConfiguration&) {
-      Info("[ADS] -> OnSdkInitializedEvent");
-      StartSequence(InitializationSequence(), "InitializationSequence");
-    });
+  Subscribe(sdk_->Events().sdkInitialized, [this](const sdk::SdkConfiguration&) {
+    Info("[ADS] -> OnSdkInitializedEvent");
+    StartSequence(InitializationSequence(), "InitializationSequence");
+  });
   engine::Handle<AdsService> self(this);
   Ios::Idfa::AppTrackingTransparency::RequestTrackingAuthorization(
       [self](Ios::Idfa::TrackingAuthorizationStatus) {
@@ -84,9 +83,7 @@ void AdsService::RunService() {
 engine::TimedSequence AdsService::DelayedStart() {
   auto wait = engine::WaitSeconds(2.0f);
   co_await wait;
-  if (IntegrationSubsystem* subsystem = IntegrationSubsystem::Instance())
-    if (Analytics::IAnalyticsService* analytics = subsystem->AnalyticsService()) analytics->RunService();
-  if (!sdk_) co_return;
+  analytics_.RunService();
   sdk_->SetSdkKey(SettingsRecord().maxSdkKey);
   sdk_->SetHasUserConsent(false);
   sdk_->InitializeSdk();
@@ -112,7 +109,6 @@ engine::TimedSequence AdsService::InitializationSequence() {
 }
 
 void AdsService::SubscribeInterstitialEvents() {
-  if (!sdk_) return;
   auto& ev = sdk_->Events();
   Subscribe(ev.interstitialLoaded, [this](const std::string&, const sdk::AdInfo&) {
     Info("[ADS] -> OnInterstitialLoadedEvent");
@@ -146,7 +142,6 @@ void AdsService::SubscribeInterstitialEvents() {
 }
 
 void AdsService::SubscribeRewardedEvents() {
-  if (!sdk_) return;
   auto& ev = sdk_->Events();
   Subscribe(ev.rewardedLoaded, [this](const std::string&, const sdk::AdInfo&) { Info("[ADS] -> Rewarded Ad Loaded"); });
   Subscribe(ev.rewardedLoadFailed, [this](const std::string&, const sdk::ErrorInfo& error) {
@@ -174,7 +169,6 @@ void AdsService::SubscribeRewardedEvents() {
 }
 
 void AdsService::SubscribeBannerEvents() {
-  if (!sdk_) return;
   auto& ev = sdk_->Events();
   Subscribe(ev.bannerLoaded, [this](const std::string&, const sdk::AdInfo&) {
     if (SettingsRecord().autoShowBannerOnStart) Invoke("ShowBanner", SettingsRecord().autoShowBannerDelay);
@@ -188,43 +182,43 @@ void AdsService::SubscribeBannerEvents() {
 // --- simple operations -----------------------------------------------------------------------
 
 bool AdsService::IsInterstitialVideoReady() {
-  return sdk_ && sdk_->IsInterstitialReady(SettingsRecord().InterstitialAdUnitId);
+  return sdk_->IsInterstitialReady(SettingsRecord().InterstitialAdUnitId);
 }
 
-bool AdsService::IsRewardVideoReady() { return sdk_ && sdk_->IsRewardedAdReady(SettingsRecord().RewardedAdUnitId); }
+bool AdsService::IsRewardVideoReady() { return sdk_->IsRewardedAdReady(SettingsRecord().RewardedAdUnitId); }
 
 void AdsService::LoadInterstitial() {
-  if (sdk_) sdk_->LoadInterstitial(SettingsRecord().InterstitialAdUnitId);
+  sdk_->LoadInterstitial(SettingsRecord().InterstitialAdUnitId);
 }
 
 void AdsService::LoadRewardedAd() {
-  if (sdk_) sdk_->LoadRewardedAd(SettingsRecord().RewardedAdUnitId);
+  sdk_->LoadRewardedAd(SettingsRecord().RewardedAdUnitId);
 }
 
 void AdsService::CreteBanner() {
-  if (sdk_) sdk_->CreateBanner(SettingsRecord().BannerAdUnitId, sdk::BannerPosition::BottomCenter);
+  sdk_->CreateBanner(SettingsRecord().BannerAdUnitId, sdk::BannerPosition::BottomCenter);
 }
 
 void AdsService::Mute() {
-  if (sdk_) sdk_->SetMuted(true);
+  sdk_->SetMuted(true);
   if (MuteGameCallback cb = onMuteGame_) cb(true);
 }
 
 void AdsService::Unmute() {
-  if (sdk_) sdk_->SetMuted(false);
+  sdk_->SetMuted(false);
   if (MuteGameCallback cb = onMuteGame_) cb(false);
 }
 
 void AdsService::RaiseWatch(const char* adType, const char* result, int priority) {
-  if (AdWatchEvent cb = onVideoAdsWatch_) cb(adType, _placement, result, _levelInfo, priority);
+  onVideoAdsWatch_.Raise(adType, _placement, result, _levelInfo, priority);
 }
 
 void AdsService::RaiseStarted(const char* adType, const char* result) {
-  if (AdEvent cb = onVideoAdsStarted_) cb(adType, _placement, result);
+  onVideoAdsStarted_.Raise(adType, _placement, result);
 }
 
 void AdsService::RaiseAvailable(const char* adType, const char* result) {
-  if (AdEvent cb = onVideoAdsAvailable_) cb(adType, _placement, result);
+  onVideoAdsAvailable_.Raise(adType, _placement, result);
 }
 
 // --- showing ---------------------------------------------------------------------------------
@@ -237,8 +231,8 @@ bool AdsService::ShowVideo(bool rewarded, const std::string& placement, const st
   Info("[ADS] -> Try show video ad: placement:" + placement + " | rewarded: " + engine::ToText(rewarded));
 
   if (rewarded) {
-    auto* status = Utils::InternetStatusService::Instance();
-    if (IsRewardVideoReady() && status && status->IsConnectedToInternet()) {
+    const Utils::InternetStatusService* monitor = connectivity_.Get();
+    if (IsRewardVideoReady() && monitor && monitor->IsConnectedToInternet()) {
       RaiseAvailable(REWARDED, SUCCESS);
       RaiseStarted(REWARDED, START);
       Mute();
@@ -287,13 +281,13 @@ bool AdsService::ShowVideo(bool rewarded, const std::string& placement, const st
 void AdsService::ShowBanner() {
   if (NoAdFunc()()) return;
   Info("[ADS] -> Show Banner");
-  if (AdWatchEvent cb = onVideoAdsWatch_) cb(BANNER, GAME, WATCHED, LevelInfo{}, 3);
-  if (sdk_) sdk_->ShowBanner(SettingsRecord().BannerAdUnitId);
+  onVideoAdsWatch_.Raise(BANNER, GAME, WATCHED, LevelInfo{}, 3);
+  sdk_->ShowBanner(SettingsRecord().BannerAdUnitId);
 }
 
 void AdsService::HideBanner() {
   Info("[ADS] -> Hide Banner");
-  if (sdk_) sdk_->HideBanner(SettingsRecord().BannerAdUnitId);
+  sdk_->HideBanner(SettingsRecord().BannerAdUnitId);
 }
 
 }  // namespace Qel::Client::Integration::Runtime::Ads

@@ -14,12 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Script.h"
 #include "integration/ads/IAdsService.h"
 #include "sdk/AdMediationSdk.h"
 
 namespace Qel::Client::Integration::Runtime::Settings {
 class IntegrationSettings;
+}
+namespace Qel::Client::Integration::Runtime::Analytics {
+class IAnalyticsService;
+}
+namespace Qel::Client::Integration::Runtime::Utils {
+class InternetStatusService;
 }
 
 namespace Qel::Client::Integration::Runtime::Ads {
@@ -36,7 +43,13 @@ class AdsService : public engine::Script, public IAdsService {
   static constexpr const char* START = "start";
   static constexpr const char* NOT_AVAILABLE = "not_available";
 
-  explicit AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk);
+  // settings: none stands for the defaults of a fresh record. analytics: started by the delayed
+  // start; it lives on the same root object for the whole run. connectivity: a rewarded advert
+  // needs its status true (false once the monitor is gone).
+  AdsService(std::shared_ptr<sdk::AdMediationSdk> sdk,
+             std::shared_ptr<const Settings::IntegrationSettings> settings,
+             Analytics::IAnalyticsService& analytics,
+             engine::Handle<Utils::InternetStatusService> connectivity);
 
   void RunService() override;
   bool IsInterstitialVideoReady() override;
@@ -56,12 +69,9 @@ class AdsService : public engine::Script, public IAdsService {
   void LoadInterstitial() override;
   void LoadRewardedAd() override;
   void CreteBanner() override;
-  const AdWatchEvent& OnVideoAdsWatch() const override { return onVideoAdsWatch_; }
-  void SetOnVideoAdsWatch(AdWatchEvent callback) override { onVideoAdsWatch_ = std::move(callback); }
-  const AdEvent& OnVideoAdsStarted() const override { return onVideoAdsStarted_; }
-  void SetOnVideoAdsStarted(AdEvent callback) override { onVideoAdsStarted_ = std::move(callback); }
-  const AdEvent& OnVideoAdsAvailable() const override { return onVideoAdsAvailable_; }
-  void SetOnVideoAdsAvailable(AdEvent callback) override { onVideoAdsAvailable_ = std::move(callback); }
+  AdWatchSignal& OnVideoAdsWatch() override { return onVideoAdsWatch_; }
+  AdSignal& OnVideoAdsStarted() override { return onVideoAdsStarted_; }
+  AdSignal& OnVideoAdsAvailable() override { return onVideoAdsAvailable_; }
 
   float LastInterstitialTime() const { return _lastInterstitialTime; }
 
@@ -74,7 +84,7 @@ class AdsService : public engine::Script, public IAdsService {
   void SubscribeRewardedEvents();
   void SubscribeBannerEvents();
   template <class... Args, class F>
-  void Subscribe(sdk::Signal<Args...>& signal, F handler);
+  void Subscribe(engine::Signal<Args...>& signal, F handler);
 
   const Settings::IntegrationSettings& SettingsRecord() const;
   float Now() const;
@@ -85,8 +95,10 @@ class AdsService : public engine::Script, public IAdsService {
   void RaiseStarted(const char* adType, const char* result);
   void RaiseAvailable(const char* adType, const char* result);
 
-  std::shared_ptr<sdk::AdMediationSdk> sdk_;
-  std::shared_ptr<const Settings::IntegrationSettings> _settings;
+  std::shared_ptr<sdk::AdMediationSdk> sdk_;  // never null: a missing SDK is the null handle
+  std::shared_ptr<const Settings::IntegrationSettings> _settings;  // never null
+  Analytics::IAnalyticsService& analytics_;
+  engine::Handle<Utils::InternetStatusService> connectivity_;
   float _lastInterstitialTime = 0.0f;
   std::string _placement;
   std::optional<LevelInfo> _levelInfo = LevelInfo{};
@@ -96,9 +108,9 @@ class AdsService : public engine::Script, public IAdsService {
   MuteGameCallback onMuteGame_;
   AdPredicate noAdFunc_;
   AdPredicate adShowFunc_;
-  AdWatchEvent onVideoAdsWatch_;
-  AdEvent onVideoAdsStarted_;
-  AdEvent onVideoAdsAvailable_;
+  AdWatchSignal onVideoAdsWatch_;
+  AdSignal onVideoAdsStarted_;
+  AdSignal onVideoAdsAvailable_;
 
   std::vector<std::function<void()>> unsubscribe_;
 };

@@ -1,12 +1,14 @@
 #pragma once
 
 // The ads service as the game reaches it (IntegrationSubsystem::Instance()->AdsService()).
-// Optional hooks are settable callbacks and predicates; the three ad events feed analytics.
+// Optional hooks are settable callbacks and predicates; the three ad events are signals, which
+// the ad-to-analytics bridge subscribes to at start-up.
 
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "engine/core/Signal.h"
 #include "integration/analytics/LevelInfo.h"
 
 namespace Qel::Client::Integration::Runtime::Ads {
@@ -16,10 +18,11 @@ using AdNotReadyCallback = std::function<void()>;
 // true when a full-screen advert is about to show, false when it is clicked or closed.
 using MuteGameCallback = std::function<void(bool mute)>;
 using AdPredicate = std::function<bool()>;
-using AdWatchEvent = std::function<void(const std::string& adType, const std::string& placement,
-                                        const std::string& result, const std::optional<LevelInfo>& levelInfo,
-                                        int priority)>;
-using AdEvent = std::function<void(const std::string& adType, const std::string& placement, const std::string& result)>;
+// adType, placement, result, level, priority (1 "watched", 3 "clicked": analytics keeps the higher).
+using AdWatchSignal = engine::Signal<const std::string&, const std::string&, const std::string&,
+                                     const std::optional<LevelInfo>&, int>;
+// adType, placement, result.
+using AdSignal = engine::Signal<const std::string&, const std::string&, const std::string&>;
 
 class IAdsService {
  public:
@@ -46,12 +49,9 @@ class IAdsService {
   virtual void LoadInterstitial() = 0;
   virtual void LoadRewardedAd() = 0;
   virtual void CreteBanner() = 0;
-  virtual const AdWatchEvent& OnVideoAdsWatch() const = 0;
-  virtual void SetOnVideoAdsWatch(AdWatchEvent callback) = 0;
-  virtual const AdEvent& OnVideoAdsStarted() const = 0;
-  virtual void SetOnVideoAdsStarted(AdEvent callback) = 0;
-  virtual const AdEvent& OnVideoAdsAvailable() const = 0;
-  virtual void SetOnVideoAdsAvailable(AdEvent callback) = 0;
+  virtual AdWatchSignal& OnVideoAdsWatch() = 0;
+  virtual AdSignal& OnVideoAdsStarted() = 0;
+  virtual AdSignal& OnVideoAdsAvailable() = 0;
 };
 
 }  // namespace Qel::Client::Integration::Runtime::Ads

@@ -5,12 +5,11 @@
 #include "integration/analytics/AppMetricaAdapter.h"
 #include "integration/analytics/AppsFlyerAdapter.h"
 #include "integration/bootstrap/IntegrationSettings.h"
-#include "integration/bootstrap/IntegrationSubsystem.h"
+#include "integration/utils/InternetStatusService.h"
 
 namespace Qel::Client::Integration::Runtime::Analytics {
 
 using engine::Format;
-using Subsystem::IntegrationSubsystem;
 
 namespace {
 const AbGroupProvider& EmptyAbGroup() {
@@ -19,7 +18,15 @@ const AbGroupProvider& EmptyAbGroup() {
 }
 }  // namespace
 
-AnalyticsService::AnalyticsService() = default;
+AnalyticsService::AnalyticsService(std::shared_ptr<const Settings::IntegrationSettings> settings,
+                                   std::shared_ptr<sdk::AppMetricaSdk> appMetrica,
+                                   std::shared_ptr<sdk::AppsFlyerSdk> appsFlyer, std::string deviceId,
+                                   engine::Handle<Utils::InternetStatusService> connectivity)
+    : _settings(settings ? std::move(settings) : std::make_shared<const Settings::IntegrationSettings>()),
+      appMetrica_(std::move(appMetrica)),
+      appsFlyer_(std::move(appsFlyer)),
+      deviceId_(std::move(deviceId)),
+      connectivity_(std::move(connectivity)) {}
 
 void AnalyticsService::Info(const std::string& line) { GetEngine().GetLog().Info(line); }
 
@@ -40,18 +47,19 @@ std::vector<IAnalyticsAdapter*> AnalyticsService::GetAdaptersToSend(AnalyticType
 }
 
 void AnalyticsService::RunService() {
-  IntegrationSubsystem* subsystem = IntegrationSubsystem::Instance();
-  _settings = subsystem ? subsystem->SettingsShared() : nullptr;
   Info("[ANALYTICS] -> Service run");
-  sdk::SdkSet sdks = subsystem ? subsystem->Sdks() : sdk::SdkSet{};
-  auto* appMetrica = Object().AddComponent<AppMetricaAdapter>(sdks.appMetrica, sdks.deviceId);
-  auto* appsFlyer = Object().AddComponent<AppsFlyerAdapter>(sdks.appsFlyer);
+  // The AppMetrica backend asks this service's current provider anew for every event.
+  engine::Handle<AnalyticsService> self(this);
+  AbGroupProvider abGroup = [self] {
+    const AnalyticsService* service = self.Get();
+    const AbGroupProvider& provider = service ? service->AbGroupParam() : EmptyAbGroup();
+    return provider ? provider() : std::string();
+  };
+  auto* appMetrica =
+      Object().AddComponent<AppMetricaAdapter>(appMetrica_, deviceId_, std::move(abGroup), connectivity_);
+  auto* appsFlyer = Object().AddComponent<AppsFlyerAdapter>(appsFlyer_);
   _adapters = {{appMetrica, appMetrica}, {appsFlyer, appsFlyer}};
-  // Adapters read only what they need; without settings (start-up without an asset) the
-  // defaults of a fresh record stand in.
-  static const Settings::IntegrationSettings defaults;
-  const Settings::IntegrationSettings& settings = _settings ? *_settings : defaults;
-  for (IAnalyticsAdapter* a : Adapters()) a->Initialize(settings);
+  for (IAnalyticsAdapter* a : Adapters()) a->Initialize(*_settings);
 }
 
 void AnalyticsService::VideoAdsAvailable(String adType, String placement, String result, AnalyticType analyticType) {

@@ -16,16 +16,27 @@
 #include "engine/core/Script.h"
 #include "integration/analytics/IAnalyticsAdapter.h"
 #include "integration/analytics/IAnalyticsService.h"
+#include "sdk/AppMetricaSdk.h"
+#include "sdk/AppsFlyerSdk.h"
 
 namespace Qel::Client::Integration::Runtime::Settings {
 class IntegrationSettings;
+}
+namespace Qel::Client::Integration::Runtime::Utils {
+class InternetStatusService;
 }
 
 namespace Qel::Client::Integration::Runtime::Analytics {
 
 class AnalyticsService : public engine::Script, public IAnalyticsService {
  public:
-  AnalyticsService();
+  // What RunService hands the backends it attaches: the settings (none: the defaults of a fresh
+  // record), the two SDKs (none: a handle that does nothing), the device id (the AppMetrica user
+  // profile id) and the connectivity monitor (its status is the "connection" parameter).
+  AnalyticsService(std::shared_ptr<const Settings::IntegrationSettings> settings,
+                   std::shared_ptr<sdk::AppMetricaSdk> appMetrica,
+                   std::shared_ptr<sdk::AppsFlyerSdk> appsFlyer, std::string deviceId,
+                   engine::Handle<Utils::InternetStatusService> connectivity);
 
   void RunService() override;
   void VideoAdsAvailable(String adType, String placement, String result, AnalyticType analyticType) override;
@@ -73,7 +84,11 @@ class AnalyticsService : public engine::Script, public IAnalyticsService {
     IAnalyticsAdapter* adapter;
   };
   std::vector<Registered> _adapters;
-  std::shared_ptr<const Settings::IntegrationSettings> _settings;
+  std::shared_ptr<const Settings::IntegrationSettings> _settings;  // never null
+  std::shared_ptr<sdk::AppMetricaSdk> appMetrica_;
+  std::shared_ptr<sdk::AppsFlyerSdk> appsFlyer_;
+  std::string deviceId_;
+  engine::Handle<Utils::InternetStatusService> connectivity_;
   AbGroupProvider _abGroupParam;
   std::string _placement;
   std::string _adType;

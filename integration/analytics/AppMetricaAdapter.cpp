@@ -1,8 +1,6 @@
 #include "integration/analytics/AppMetricaAdapter.h"
 
 #include "integration/analytics/AnalyticsEvents.h"
-#include "integration/analytics/IAnalyticsService.h"
-#include "integration/bootstrap/IntegrationSubsystem.h"
 #include "integration/utils/InternetStatusService.h"
 #include "sdk/NullAppMetrica.h"
 
@@ -10,26 +8,25 @@ namespace Qel::Client::Integration::Runtime::Analytics {
 
 using E = AnalyticsEvents;
 
-AppMetricaAdapter::AppMetricaAdapter(std::shared_ptr<sdk::AppMetricaSdk> sdk, std::string deviceId)
-    : sdk_(sdk ? std::move(sdk) : std::make_shared<sdk::NullAppMetrica>()), deviceId_(std::move(deviceId)) {}
+AppMetricaAdapter::AppMetricaAdapter(std::shared_ptr<sdk::AppMetricaSdk> sdk, std::string deviceId,
+                                     AbGroupProvider abGroup,
+                                     engine::Handle<Utils::InternetStatusService> connectivity)
+    : sdk_(sdk ? std::move(sdk) : std::make_shared<sdk::NullAppMetrica>()),
+      deviceId_(std::move(deviceId)),
+      abGroup_(std::move(abGroup)),
+      connectivity_(std::move(connectivity)) {}
 
 void AppMetricaAdapter::Initialize(const Settings::IntegrationSettings&) { sdk_->SetUserProfileID(deviceId_); }
 
 sdk::EventParams AppMetricaAdapter::DefaultParams() const {
-  std::string group;
-  auto* subsystem = Subsystem::IntegrationSubsystem::Instance();
-  if (IAnalyticsService* service = subsystem ? subsystem->AnalyticsService() : nullptr) {
-    const AbGroupProvider& provider = service->AbGroupParam();
-    if (provider) group = provider();
-  }
   sdk::EventParams p;
-  p.Add(E::AB_GROUP_PARAM, group);
+  p.Add(E::AB_GROUP_PARAM, abGroup_ ? abGroup_() : std::string());
   return p;
 }
 
 bool AppMetricaAdapter::Connection() const {
-  auto* status = Utils::InternetStatusService::Instance();
-  return status && status->IsConnectedToInternet();
+  const Utils::InternetStatusService* monitor = connectivity_.Get();
+  return monitor && monitor->IsConnectedToInternet();
 }
 
 void AppMetricaAdapter::Report(const std::string& eventName, const sdk::EventParams& params, bool flush) {

@@ -7,16 +7,25 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Script.h"
 #include "integration/analytics/IAnalyticsAdapter.h"
+#include "integration/analytics/IAnalyticsService.h"
 #include "sdk/AppMetricaSdk.h"
+
+namespace Qel::Client::Integration::Runtime::Utils {
+class InternetStatusService;
+}
 
 namespace Qel::Client::Integration::Runtime::Analytics {
 
 class AppMetricaAdapter : public engine::Script, public IAnalyticsAdapter {
  public:
-  // deviceId: the device's unique identifier, the user profile id.
-  AppMetricaAdapter(std::shared_ptr<sdk::AppMetricaSdk> sdk, std::string deviceId);
+  // deviceId: the device's unique identifier, the user profile id. abGroup: the "ab_group" value,
+  // asked once per event. connectivity: the monitor whose status is "connection" (false once it
+  // is gone).
+  AppMetricaAdapter(std::shared_ptr<sdk::AppMetricaSdk> sdk, std::string deviceId, AbGroupProvider abGroup,
+                    engine::Handle<Utils::InternetStatusService> connectivity);
 
   Analytics::AnalyticType GetAnalyticType() const override { return Analytics::AnalyticType::AppMetrica; }
   void Initialize(const Settings::IntegrationSettings& settings) override;
@@ -44,8 +53,10 @@ class AppMetricaAdapter : public engine::Script, public IAnalyticsAdapter {
   bool Connection() const;
   void Report(const std::string& eventName, const sdk::EventParams& params, bool flush);
 
-  std::shared_ptr<sdk::AppMetricaSdk> sdk_;
+  std::shared_ptr<sdk::AppMetricaSdk> sdk_;  // never null: a missing SDK is the null handle
   std::string deviceId_;
+  AbGroupProvider abGroup_;
+  engine::Handle<Utils::InternetStatusService> connectivity_;
 };
 
 }  // namespace Qel::Client::Integration::Runtime::Analytics

@@ -1,22 +1,26 @@
 #include "integration/analytics/AppMetricaExt.h"
 
 #include "engine/core/Engine.h"
-#include "integration/bootstrap/IntegrationSubsystem.h"
 #include "sdk/NullAppMetrica.h"
 
 bool AppMetricaExt::_isInitialized = false;
 std::mutex AppMetricaExt::syncRoot;
 std::shared_ptr<sdk::AppMetricaSdk> AppMetricaExt::instance_;
 
+AppMetricaExt::AppMetricaExt(std::shared_ptr<sdk::AppMetricaSdk> sdk) : sdk_(std::move(sdk)) {}
+
 sdk::AppMetricaSdk& AppMetricaExt::Instance() {
   std::lock_guard<std::mutex> lock(syncRoot);
-  if (!instance_) {
-    auto* subsystem = Qel::Client::Integration::Runtime::Subsystem::IntegrationSubsystem::Instance();
-    std::shared_ptr<sdk::AppMetricaSdk> sdk = subsystem ? subsystem->Sdks().appMetrica : nullptr;
-    instance_ = sdk ? sdk : std::make_shared<sdk::NullAppMetrica>();
-  }
+  if (!instance_) instance_ = std::make_shared<sdk::NullAppMetrica>();
   return *instance_;
 }
+
+void AppMetricaExt::ProvideSdk(std::shared_ptr<sdk::AppMetricaSdk> sdk) {
+  std::lock_guard<std::mutex> lock(syncRoot);
+  instance_ = std::move(sdk);
+}
+
+sdk::AppMetricaSdk& AppMetricaExt::Sdk() { return sdk_ ? *sdk_ : Instance(); }
 
 void AppMetricaExt::ResetStatics() {
   std::lock_guard<std::mutex> lock(syncRoot);
@@ -37,10 +41,10 @@ void AppMetricaExt::OnCreate() {
   config.handleFirstActivationAsUpdate = HandleFirstActivationAsUpdate;
   config.statisticsSending = StatisticsSending;
   config.locationTracking = LocationTracking;
-  Instance().ActivateWithConfiguration(config);
+  Sdk().ActivateWithConfiguration(config);
 }
 
-void AppMetricaExt::OnStart() { Instance().ResumeSession(); }
+void AppMetricaExt::OnStart() { Sdk().ResumeSession(); }
 
 void AppMetricaExt::OnEnable() {
   if (!ExceptionsReporting || logSubscription_) return;
@@ -56,16 +60,16 @@ void AppMetricaExt::OnDisable() {
 
 void AppMetricaExt::HandleLog(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
   if (type != engine::LogType::Exception) return;
-  Instance().ReportError(condition, condition, stackTrace);
+  Sdk().ReportError(condition, condition, stackTrace);
 }
 
 void AppMetricaExt::OnPause(bool pauseStatus) {
   if (pauseStatus == _actualPauseStatus) return;
   _actualPauseStatus = pauseStatus;
   if (pauseStatus)
-    Instance().PauseSession();
+    Sdk().PauseSession();
   else
-    Instance().ResumeSession();
+    Sdk().ResumeSession();
 }
 
 // A subscription left by a disable while forwarding was switched off must not outlive the script.

@@ -27,9 +27,17 @@ class AppMetricaExt : public engine::Script {
   bool HandleFirstActivationAsUpdate = false;
   bool StatisticsSending = true;
 
-  // This script's handle to the SDK, made on first use: the running integration layer's
-  // AppMetrica, or a handle that does nothing when there is none.
+  // The bootstrap's launcher reports to the SDK it is given; a script placed without one reports
+  // to Instance().
+  AppMetricaExt() = default;
+  explicit AppMetricaExt(std::shared_ptr<sdk::AppMetricaSdk> sdk);
+
+  // The AppMetrica SDK as game code reaches it (the skin code's "skin_unlock" reports): the one
+  // the integration layer was started with, or a handle that does nothing before start-up or
+  // when the layer has none. Made on first use, under the lock.
   static sdk::AppMetricaSdk& Instance();
+  // The bootstrap, at start-up: the SDK Instance() hands out from now on.
+  static void ProvideSdk(std::shared_ptr<sdk::AppMetricaSdk> sdk);
   // Tests: forget the activation and the handle.
   static void ResetStatics();
   static bool IsInitialized() { return _isInitialized; }
@@ -43,11 +51,13 @@ class AppMetricaExt : public engine::Script {
 
  private:
   void HandleLog(const std::string& condition, const std::string& stackTrace, engine::LogType type);
+  sdk::AppMetricaSdk& Sdk();
 
   static bool _isInitialized;
   static std::mutex syncRoot;
   static std::shared_ptr<sdk::AppMetricaSdk> instance_;
 
+  std::shared_ptr<sdk::AppMetricaSdk> sdk_;  // none: Instance()
   bool _actualPauseStatus = false;
   int logSubscription_ = 0;
 };

@@ -2,17 +2,18 @@
 
 #include "engine/core/Format.h"
 #include "integration/bootstrap/IntegrationSettings.h"
+#include "sdk/NullAppsFlyer.h"
 
 namespace Qel::Client::Integration::Runtime::Analytics {
 
-AppsFlyerAdapter::AppsFlyerAdapter(std::shared_ptr<sdk::AppsFlyerSdk> sdk) : sdk_(std::move(sdk)) {}
+AppsFlyerAdapter::AppsFlyerAdapter(std::shared_ptr<sdk::AppsFlyerSdk> sdk)
+    : sdk_(sdk ? std::move(sdk) : std::make_shared<sdk::NullAppsFlyer>()) {}
 
 void AppsFlyerAdapter::Initialize(const Settings::IntegrationSettings& settings) {
-  if (sdk_) sdk_->SetMinTimeBetweenSessions(settings.appsFlyerSessionTimeoutSec);
+  sdk_->SetMinTimeBetweenSessions(settings.appsFlyerSessionTimeoutSec);
 }
 
 void AppsFlyerAdapter::PaymentSucceed(String inAppId, String currency, float price, String inAppType) {
-  if (!sdk_) return;
   // The revenue is written with "." whatever the device's locale: the backend parses it.
   sdk::StringParams values = {{"af_content_id", inAppId},
                               {"af_content_type", inAppType},
@@ -23,7 +24,6 @@ void AppsFlyerAdapter::PaymentSucceed(String inAppId, String currency, float pri
 }
 
 void AppsFlyerAdapter::CustomEvent(String eventName, const std::optional<sdk::EventParams>& eventParams, bool) {
-  if (!sdk_) return;
   sdk::StringParams values;
   if (eventParams)
     for (const auto& [key, value] : *eventParams) values.emplace_back(key, sdk::EventValueText(value));

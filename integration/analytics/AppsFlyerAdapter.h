@@ -34,7 +34,7 @@ class AppsFlyerAdapter : public engine::Script, public IAnalyticsAdapter {
   void CustomEvent(String eventName, const std::optional<sdk::EventParams>& eventParams, bool sendInstant) override;
 
  private:
-  std::shared_ptr<sdk::AppsFlyerSdk> sdk_;
+  std::shared_ptr<sdk::AppsFlyerSdk> sdk_;  // never null: a missing SDK is the null handle
 };
 
 }  // namespace Qel::Client::Integration::Runtime::Analytics

@@ -11,13 +11,11 @@ using Runtime::Analytics::AnalyticType;
 using Runtime::Subsystem::IntegrationSubsystem;
 
 namespace {
-Runtime::Ads::IAdsService* Ads() {
-  auto* s = IntegrationSubsystem::Instance();
-  return s ? s->AdsService() : nullptr;
-}
-Runtime::Analytics::IAnalyticsService* Analytics() {
-  auto* s = IntegrationSubsystem::Instance();
-  return s ? s->AnalyticsService() : nullptr;
+// The panel reaches the layer the way game code does. Before start-up there is no layer, and a
+// click aborts its handler with a null reference.
+Runtime::Ads::IAdsService& Ads() { return engine::Deref(IntegrationSubsystem::Instance()).Ads(); }
+Runtime::Analytics::IAnalyticsService& Analytics() {
+  return engine::Deref(IntegrationSubsystem::Instance()).Analytics();
 }
 }  // namespace
 
@@ -32,27 +30,27 @@ Example::Example() {
 
 void Example::OnShowBannerButtonClick() {
   GetEngine().GetLog().Info("OnShowBannerButtonClick");
-  engine::Deref(Ads()).ShowBanner();
+  Ads().ShowBanner();
 }
 
 void Example::OnShowRewardButtonClick() {
   GetEngine().GetLog().Info("OnShowRewardButtonClick");
-  engine::Deref(Ads()).ShowVideo(true, "Main", LevelInfo{}, nullptr, false);
+  Ads().ShowVideo(true, "Main", LevelInfo{}, nullptr, false);
 }
 
 void Example::OnShowInterButtonClick() {
   GetEngine().GetLog().Info("OnShowInterButtonClick");
-  engine::Deref(Ads()).ShowVideo(false, "Main", LevelInfo{}, nullptr, false);
+  Ads().ShowVideo(false, "Main", LevelInfo{}, nullptr, false);
 }
 
 void Example::OnSendLevelStartButtonClick() {
   GetEngine().GetLog().Info("OnSendLevelStartButtonClick");
-  engine::Deref(Analytics()).LevelStart(LevelInfo{}, "level0001", AnalyticType::All);
+  Analytics().LevelStart(LevelInfo{}, "level0001", AnalyticType::All);
 }
 
 void Example::OnSendLevelFinishButtonClick() {
   GetEngine().GetLog().Info("OnSendLevelFinishButtonClick");
-  engine::Deref(Analytics()).LevelFinish(LevelInfo{}, "level0001", "finish", 100, 1, AnalyticType::All);
+  Analytics().LevelFinish(LevelInfo{}, "level0001", "finish", 100, 1, AnalyticType::All);
 }
 
 }  // namespace Qel::Client::Integration::Example

@@ -1,7 +1,8 @@
 #pragma once
 
 // A sample panel for trying the integration layer by hand: five button handlers, each logging
-// its own name and then making one call of the running layer.
+// its own name and then making one call of the running layer (of a null service when start-up
+// ended without services).
 
 #include "engine/core/Script.h"
 

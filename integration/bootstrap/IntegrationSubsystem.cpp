@@ -5,8 +5,10 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "integration/ads/AdsService.h"
+#include "integration/ads/NullAdsService.h"
 #include "integration/analytics/AnalyticsService.h"
 #include "integration/analytics/AppMetricaExt.h"
+#include "integration/analytics/NullAnalyticsService.h"
 #include "integration/bootstrap/IntegrationSettings.h"
 #include "integration/tracking/AppTrackingTransparency.h"
 #include "integration/utils/InternetStatusService.h"
@@ -32,7 +34,10 @@ void ResetIntegrationStatics() {
   Ios::Idfa::AppTrackingTransparency::Reset();
 }
 
-IntegrationSubsystem::IntegrationSubsystem(sdk::SdkSet sdks) : sdks_(std::move(sdks)) {}
+IntegrationSubsystem::IntegrationSubsystem(sdk::SdkSet sdks)
+    : sdks_(std::move(sdks)),
+      nullAnalytics_(std::make_unique<Analytics::NullAnalyticsService>()),
+      nullAds_(std::make_unique<Ads::NullAdsService>()) {}
 
 IntegrationSubsystem::~IntegrationSubsystem() = default;
 
@@ -41,6 +46,16 @@ IntegrationSubsystem* IntegrationSubsystem::Instance() { return InstanceSlot().G
 Analytics::IAnalyticsService* IntegrationSubsystem::AnalyticsService() const { return analyticsService_.Get(); }
 
 Ads::IAdsService* IntegrationSubsystem::AdsService() const { return adsService_.Get(); }
+
+Analytics::IAnalyticsService& IntegrationSubsystem::Analytics() const {
+  Analytics::IAnalyticsService* running = AnalyticsService();
+  return running ? *running : *nullAnalytics_;
+}
+
+Ads::IAdsService& IntegrationSubsystem::Ads() const {
+  Ads::IAdsService* running = AdsService();
+  return running ? *running : *nullAds_;
+}
 
 void IntegrationSubsystem::OnCreate() { InstanceSlot() = this; }
 
@@ -51,6 +66,9 @@ void IntegrationSubsystem::Initialize(engine::Engine& engine, const sdk::SdkSet&
   engine.MakePersistent(root);
   IntegrationSubsystem* subsystem = root->AddComponent<IntegrationSubsystem>(sdks);
   InstanceSlot() = subsystem;
+  // Game code reports to AppMetrica through the activation script's handle, whatever the outcome
+  // of the start-up.
+  AppMetricaExt::ProvideSdk(sdks.appMetrica);
   subsystem->Launch();
 }
 
@@ -83,7 +101,7 @@ void IntegrationSubsystem::Run() {
   log.Info("[INTEGRATION] -> Add AppMetrica Launcher");
   engine::SceneObject* metricaLauncher = engine.CreateObject("AppMetricaLauncher", &Object());
   metricaLauncher->SetActive(false);
-  auto* metrica = metricaLauncher->AddComponent<AppMetricaExt>();
+  auto* metrica = metricaLauncher->AddComponent<AppMetricaExt>(sdks_.appMetrica);
   metrica->ApiKey = s.appMetricaApiKey;
   metrica->SessionTimeoutSec = s.appMetricaSessionTimeoutSec;
   // The activation in the create hook sees both values.
@@ -99,14 +117,20 @@ void IntegrationSubsystem::Run() {
   flyer->isDebug = false;
   flyerLauncher->SetActive(true);
 
-  Object().AddComponent<Utils::InternetStatusService>(sdks_.pinger, sdks_.reachability);
-  analyticsService_ = Object().AddComponent<Analytics::AnalyticsService>();
-  adsService_ = Object().AddComponent<Ads::AdsService>(sdks_.ads);
+  // The services are made in this order, each handed the ones made before it that it uses; all of
+  // them live on the root object for the whole run.
+  engine::Handle<Utils::InternetStatusService> connectivity =
+      Object().AddComponent<Utils::InternetStatusService>(sdks_.pinger, sdks_.reachability, s.pingAddress);
+  auto* analytics = Object().AddComponent<Analytics::AnalyticsService>(
+      settings_, sdks_.appMetrica, sdks_.appsFlyer, sdks_.deviceId, connectivity);
+  auto* ads = Object().AddComponent<Ads::AdsService>(sdks_.ads, settings_, *analytics, connectivity);
+  analyticsService_ = analytics;
+  adsService_ = ads;
 
-  adsAnalyticsService = std::make_unique<Ads::AdsAnalyticsService>();
+  adsAnalyticsService = std::make_unique<Ads::AdsAnalyticsService>(*ads, *analytics);
   adsAnalyticsService->Init();
 
-  adsService_->RunService();
+  ads->RunService();
 }
 
 }  // namespace Qel::Client::Integration::Runtime::Subsystem

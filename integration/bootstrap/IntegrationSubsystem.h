@@ -5,11 +5,13 @@
 // "IntegrationSubsystem", loads the settings asset and, with autoRun, creates the AppMetrica and
 // AppsFlyer launchers, the connectivity monitor, the analytics service, the ads service and the
 // ad-to-analytics bridge, and starts the ads service. The rest of the program reaches the layer
-// only through IntegrationSubsystem::Instance().
+// only through IntegrationSubsystem::Instance(); inside the layer, Run hands every service the
+// SDKs, settings and other services it uses, and no service looks the subsystem up.
 //
 // Three outcomes: no settings asset (root and Instance exist, no settings, no services); autoRun
-// false (settings, no services); running (all services). Callers that need a service must cope
-// with the first two: the accessors then return null.
+// false (settings, no services); running (all services). In the first two AnalyticsService() and
+// AdsService() return null, and Analytics() and Ads() null services that do nothing and never
+// have an advert ready.
 
 #include <memory>
 
@@ -59,10 +61,12 @@ class IntegrationSubsystem : public engine::Script {
   static IntegrationSubsystem* Instance();
 
   const Settings::IntegrationSettings* Settings() const { return settings_.get(); }
-  std::shared_ptr<const Settings::IntegrationSettings> SettingsShared() const { return settings_; }
+  // The running services, or null without them.
   Analytics::IAnalyticsService* AnalyticsService() const;
   Ads::IAdsService* AdsService() const;
-  const sdk::SdkSet& Sdks() const { return sdks_; }
+  // The running services, or the null services without them: for callers that only call.
+  Analytics::IAnalyticsService& Analytics() const;
+  Ads::IAdsService& Ads() const;
 
   std::unique_ptr<Ads::AdsAnalyticsService> adsAnalyticsService;
 
@@ -80,6 +84,8 @@ class IntegrationSubsystem : public engine::Script {
   std::shared_ptr<const Settings::IntegrationSettings> settings_;
   engine::Handle<Analytics::AnalyticsService> analyticsService_;
   engine::Handle<Ads::AdsService> adsService_;
+  std::unique_ptr<Analytics::IAnalyticsService> nullAnalytics_;
+  std::unique_ptr<Ads::IAdsService> nullAds_;
 };
 
 }  // namespace Qel::Client::Integration::Runtime::Subsystem

@@ -2,8 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
-#include "integration/bootstrap/IntegrationSettings.h"
-#include "integration/bootstrap/IntegrationSubsystem.h"
 
 namespace Qel::Client::Integration::Runtime::Utils {
 
@@ -15,8 +13,9 @@ engine::Handle<InternetStatusService>& InstanceSlot() {
 }  // namespace
 
 InternetStatusService::InternetStatusService(std::shared_ptr<engine::Pinger> pinger,
-                                             std::shared_ptr<engine::NetworkReachability> reachability)
-    : pinger_(std::move(pinger)), reachability_(std::move(reachability)) {}
+                                             std::shared_ptr<engine::NetworkReachability> reachability,
+                                             std::string host)
+    : pingAddress(std::move(host)), pinger_(std::move(pinger)), reachability_(std::move(reachability)) {}
 
 InternetStatusService* InternetStatusService::Instance() { return InstanceSlot().Get(); }
 
@@ -28,8 +27,6 @@ void InternetStatusService::OnCreate() {
     GetEngine().Destroy(earlier);
   }
   InstanceSlot() = this;
-  if (auto* subsystem = Subsystem::IntegrationSubsystem::Instance())
-    if (const auto* settings = subsystem->Settings()) pingAddress = settings->pingAddress;
   StartSequence(MonitorLoop(), "MonitorLoop");
 }
 

@@ -7,18 +7,13 @@
 
 #include <memory>
 
-#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MemoryPreferences.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/render/EffectsSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "game/match/FlagsAndNames.h"
-#include "game/match/GameServices.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
-#include "game/scene/GameScene.h"
+#include "game/scene/GameInstall.h"
 #include "sdk/FakeRatePopup.h"
 #include "sdk/FakeSocialSdk.h"
 
@@ -47,12 +42,14 @@ class GameFixture : public ::testing::Test {
     auto p = std::make_unique<engine::MemoryPreferences>();
     prefs = p.get();
     engine->SetPreferences(std::move(p));
-    engine->AddModule(std::make_unique<engine::PhysicsWorld>(*engine));
-    engine->AddModule(std::make_unique<engine::AnimationSystem>(*engine));
-    engine::EffectsSystem::Ensure(*engine);
-    engine->AddModule(std::make_unique<engine::UiSystem>(*engine));
-    engine->AddModule(std::make_unique<game::GameServices>(social, rate));
-    game::RegisterGameScene(*engine);
+    game::GameInstallOptions install;
+    install.makeSdks = [this](engine::Engine&) {
+      sdk::SdkSet sdks;
+      sdks.social = social;
+      sdks.ratePopup = rate;
+      return sdks;
+    };
+    game::InstallGame(*engine, install);
   }
   virtual engine::EngineConfig MakeConfig() { return HeadlessConfig(); }
   void TearDown() override {

@@ -37,13 +37,13 @@ class AdsFixture : public IntegrationFixture {
   }
   std::vector<std::string> AdEvents;
   void RecordAdEvents() {
-    Service().SetOnVideoAdsAvailable([this](const std::string& t, const std::string& p, const std::string& r) {
+    Service().OnVideoAdsAvailable().Subscribe([this](const std::string& t, const std::string& p, const std::string& r) {
       AdEvents.push_back("available " + t + " " + p + " " + r);
     });
-    Service().SetOnVideoAdsStarted([this](const std::string& t, const std::string& p, const std::string& r) {
+    Service().OnVideoAdsStarted().Subscribe([this](const std::string& t, const std::string& p, const std::string& r) {
       AdEvents.push_back("started " + t + " " + p + " " + r);
     });
-    Service().SetOnVideoAdsWatch(
+    Service().OnVideoAdsWatch().Subscribe(
         [this](const std::string& t, const std::string& p, const std::string& r, const std::optional<LevelInfo>&, int pr) {
           AdEvents.push_back("watch " + t + " " + p + " " + r + " " + std::to_string(pr));
         });
@@ -446,6 +446,26 @@ TEST_F(AdsFixture, MutesBeforeShowingAFullScreenAdvert) {
   E().Step();
   EXPECT_EQ(mutes, (std::vector<bool>{true, false}));
   EXPECT_FALSE(fakes.ads->Muted());
+}
+
+TEST_F(AdsFixture, OtherSubscribersToTheAdEventsDoNotDisplaceAnalytics) {
+  StartFullyLoaded();
+  fakes.ads->interstitialReady = true;
+  // Analytics subscribed at start-up, so it hears each event before this later subscriber.
+  std::vector<size_t> reportsSeen;
+  Service().OnVideoAdsAvailable().Subscribe([&](const std::string&, const std::string&, const std::string&) {
+    reportsSeen.push_back(fakes.appMetrica->CallsNamed("ReportEvent").size());
+  });
+  RecordAdEvents();
+  fakes.appMetrica->Clear();
+  At(70.0);
+  ASSERT_TRUE(ShowInterstitial());
+  EXPECT_EQ(AdEvents, (std::vector<std::string>{"available interstitial Victory success",
+                                                "started interstitial Victory start"}));
+  EXPECT_EQ(reportsSeen, std::vector<size_t>{1});
+  std::vector<std::string> reported;
+  for (const auto& c : fakes.appMetrica->CallsNamed("ReportEvent")) reported.push_back(c.args[0]);
+  EXPECT_EQ(reported, (std::vector<std::string>{"video_ads_available", "video_ads_started"}));
 }
 
 TEST_F(AdsFixture, ClickThenCloseReachesAnalyticsAsOneClickedReport) {

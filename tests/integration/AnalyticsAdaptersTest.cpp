@@ -323,6 +323,20 @@ INSTANTIATE_TEST_SUITE_P(Adapters, ExceptionForwarding,
                                            ForwardCase{"ExceptionWithReportingOff", engine::LogType::Exception, false, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
+// Game code's way to AppMetrica: a handle that does nothing before start-up, then the layer's SDK
+// even when start-up ended without services.
+TEST_F(AdapterFixture, GameCodeReportsStraightToTheLayersAppMetrica) {
+  const sdk::EventParams params{{"skin_type", S("ball")}, {"unlock_type", S("specific_ads")}};
+  AppMetricaExt::Instance().ReportEvent("skin_unlock", params);
+  Start(nullptr);
+  EXPECT_TRUE(fakes.appMetrica->Calls().empty()) << "nothing reached the SDK before start-up";
+  AppMetricaExt::Instance().ReportEvent("skin_unlock", params);
+  auto reports = fakes.appMetrica->CallsNamed("ReportEvent");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].args[0], "skin_unlock");
+  EXPECT_EQ(reports[0].params, params);
+}
+
 TEST_F(AdapterFixture, AFailingHookIsReportedThroughTheLog) {
   Start();
   fakes.appMetrica->Clear();

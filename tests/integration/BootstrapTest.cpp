@@ -45,6 +45,45 @@ TEST_P(StartupOutcome, CreatesWhatTheSettingsAllow) {
   EXPECT_EQ(fakes.appMetrica->Count("ActivateWithConfiguration"), c.running ? 1 : 0);
 }
 
+// Callers that only call get the running services, or null services that do nothing.
+TEST_P(StartupOutcome, ServicesToCallAreTheRunningOnesOrOnesThatDoNothing) {
+  const OutcomeCase& c = GetParam();
+  Start(c.settings ? &*c.settings : nullptr);
+  E().Step(5);
+  Analytics::IAnalyticsService& analytics = Layer()->Analytics();
+  Ads::IAdsService& ads = Layer()->Ads();
+  if (c.running) {
+    EXPECT_EQ(&analytics, Layer()->AnalyticsService());
+    EXPECT_EQ(&ads, Layer()->AdsService());
+    return;
+  }
+  fakes.ads->interstitialReady = true;
+  fakes.ads->rewardedReady = true;
+  E().GetLog().ClearCaptured();
+  int rewards = 0;
+  Ads::RewardCallback reward = [&] { ++rewards; };
+  EXPECT_FALSE(ads.IsInterstitialVideoReady());
+  EXPECT_FALSE(ads.IsRewardVideoReady());
+  EXPECT_FALSE(ads.ShowVideo(true, "Main", LevelInfo{}, reward, false));
+  EXPECT_FALSE(ads.ShowVideo(false, "Main", LevelInfo{}, nullptr, true));
+  ads.ShowBanner();
+  ads.CreteBanner();
+  ads.LoadInterstitial();
+  ads.SetNoAdFunc([] { return true; });
+  EXPECT_FALSE(ads.NoAdFunc()()) << "a hook set on the null service is dropped";
+  EXPECT_TRUE(ads.AdShowFunc()());
+  analytics.SetAbGroupParam([] { return std::string("B"); });
+  EXPECT_EQ(analytics.AbGroupParam()(), "");
+  analytics.RunService();
+  analytics.LevelStart(LevelInfo{}, "levels", Analytics::AnalyticType::All);
+  analytics.VideoAdsWatch("banner", "game", "watched", LevelInfo{}, 3, Analytics::AnalyticType::All);
+  E().Step(100);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_TRUE(fakes.ads->Calls().empty()) << "the SDK is never asked";
+  EXPECT_TRUE(fakes.appMetrica->CallsNamed("ReportEvent").empty());
+  EXPECT_TRUE(Lines("[A").empty()) << "nothing is logged";
+}
+
 nlohmann::json WithAutoRun(bool on) {
   nlohmann::json j = TestSettings();
   j["autoRun"] = on;
@@ -147,6 +186,32 @@ TEST_F(Bootstrap, ServicesSitOnTheRootInOrder) {
             (std::vector<std::string>{"IntegrationSubsystem", "InternetStatusService", "AnalyticsService", "AdsService"}));
 }
 
+// A platform without ad mediation or attribution: the layer runs on handles that do nothing.
+TEST_F(Bootstrap, RunsWithoutTheAdAndAttributionSdks) {
+  sdk::SdkSet set = fakes.Set();
+  set.ads = nullptr;
+  set.appsFlyer = nullptr;
+  E().GetAssets().AddJson(Settings::IntegrationSettings::ASSET_PATH, TestSettings());
+  Subsystem::RegisterWithEngine(E(), set);
+  RunUntilTime(2.5);
+  EXPECT_EQ(CountLines("[ANALYTICS] -> Service run"), 1);
+  EXPECT_EQ(CountLines("[ADS] -> OnSdkInitializedEvent"), 0) << "nobody answers the initialisation";
+  Ads::IAdsService& ads = *Layer()->AdsService();
+  EXPECT_FALSE(ads.IsInterstitialVideoReady());
+  EXPECT_FALSE(ads.ShowVideo(true, "Main", LevelInfo{}, nullptr, false));
+  EXPECT_EQ(LastLine("[ADS] -> Fail"), "[ADS] -> Fail: REWARDED IS NOT READY");
+  fakes.appMetrica->Clear();
+  ads.ShowBanner();
+  Layer()->AnalyticsService()->PaymentSucceed("coins_1", "USD", 4.99f, "consumable",
+                                              Analytics::AnalyticType::All);
+  std::vector<std::string> reported;
+  for (const auto& call : fakes.appMetrica->CallsNamed("ReportEvent")) reported.push_back(call.args[0]);
+  EXPECT_EQ(reported, (std::vector<std::string>{"video_ads_watch", "payment_succeed"}))
+      << "the other backend still hears the banner report and the purchase";
+  EXPECT_TRUE(fakes.ads->Calls().empty());
+  EXPECT_TRUE(fakes.appsFlyer->Calls().empty());
+}
+
 TEST_F(Bootstrap, ASecondMonitorReplacesTheFirst) {
   Start();
   auto* first = Utils::InternetStatusService::Instance();
@@ -202,6 +267,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "LevelLoop: 0, LevelRandom: False, LevelType: , game_mode: level0001, result: finish, time: -1, "
                     "progress: 100, continue: 1, analyticType: All"}),
     [](const auto& tc) { return std::string(tc.param.handler); });
+
+TEST_F(Bootstrap, SamplePanelWithoutServicesOnlyLogsItsName) {
+  Start(WithAutoRun(false));
+  auto* obj = E().CreateObject("Panel");
+  obj->AddComponent<Qel::Client::Integration::Example::Example>();
+  for (const char* handler : {"OnShowBannerButtonClick", "OnShowRewardButtonClick", "OnShowInterButtonClick",
+                              "OnSendLevelStartButtonClick", "OnSendLevelFinishButtonClick"}) {
+    E().GetLog().ClearCaptured();
+    EXPECT_EQ(E().CallMethodOnObject(*obj, handler), 1);
+    EXPECT_EQ(E().GetLog().CapturedTexts(LogType::Info), std::vector<std::string>{handler});
+    EXPECT_TRUE(E().GetLog().CapturedTexts(LogType::Exception).empty()) << handler;
+  }
+}
 
 }  // namespace
 }  // namespace itest

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ExpectNear.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationClip.h"
@@ -20,11 +22,7 @@ struct ClipTest : ::testing::Test {
   }
 };
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using testsupport::ExpectNear;
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ExpectMath.h"
+#include "ExpectNear.h"
 
 #include "engine/core/Math.h"
 
 using namespace engine;
+using testsupport::ExpectNear;
 
 TEST(Math, RoundsHalvesToEven) {
   struct Case {
@@ -24,21 +25,21 @@ TEST(Math, FloatThresholdsUseFloatConstants) {
 TEST(Math, LerpClampsItsFactor) {
   EXPECT_FLOAT_EQ(Mathf::Lerp(2, 4, 1.7f), 4);
   EXPECT_FLOAT_EQ(Mathf::Lerp(2, 4, -1), 2);
-  ExpectVec(Vector3::Lerp({0, 0, 0}, {10, 0, 0}, 0.25f), {2.5f, 0, 0});
+  ExpectNear(Vector3::Lerp({0, 0, 0}, {10, 0, 0}, 0.25f), {2.5f, 0, 0});
   Color c = Color::Lerp({0, 0, 0, 0}, {1, 1, 1, 1}, 2.0f);
   EXPECT_FLOAT_EQ(c.a, 1.0f);
 }
 
 TEST(Math, NormaliseTinyVectorGivesZero) {
   EXPECT_EQ(Vector3(1e-6f, 0, 0).Normalized(), Vector3::Zero());
-  ExpectVec(Vector3(0, 3, 4).Normalized(), {0, 0.6f, 0.8f});
+  ExpectNear(Vector3(0, 3, 4).Normalized(), {0, 0.6f, 0.8f});
 }
 
 TEST(Math, EulerSenseMatchesTheWorldAxes) {
   // +y turns forward towards right, +x pitches forward down, +z rolls right towards up.
-  ExpectVec(Quaternion::Euler(0, 90, 0) * Vector3::Forward(), {1, 0, 0});
-  ExpectVec(Quaternion::Euler(90, 0, 0) * Vector3::Forward(), {0, -1, 0});
-  ExpectVec(Quaternion::Euler(0, 0, 90) * Vector3::Right(), {0, 1, 0});
+  ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::Forward(), {1, 0, 0});
+  ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::Forward(), {0, -1, 0});
+  ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::Right(), {0, 1, 0});
   // z first, then x, then y about world axes.
   Quaternion q = Quaternion::Euler(30, 45, 60);
   Quaternion manual = Quaternion::AngleAxis(45, Vector3::Up()) * Quaternion::AngleAxis(30, Vector3::Right()) *
@@ -56,19 +57,19 @@ TEST(Math, EulerAnglesRoundTripIntoTheirRanges) {
       {{30, 200, 350}, {30, 200, 350}},
       {{10, 0, -15}, {10, 0, 345}},
   };
-  for (auto c : cases) ExpectVec(Quaternion::Euler(c.in).EulerAngles(), c.out, 2e-3f);
+  for (auto c : cases) ExpectNear(Quaternion::Euler(c.in).EulerAngles(), c.out, 2e-3f);
 }
 
 TEST(Math, LookRotationPointsForwardAlongTheDirection) {
-  ExpectVec(Quaternion::LookRotation({1, 0, 0}) * Vector3::Forward(), {1, 0, 0});
-  ExpectVec(Quaternion::LookRotation({1, 0, 0}) * Vector3::Up(), {0, 1, 0});
+  ExpectNear(Quaternion::LookRotation({1, 0, 0}) * Vector3::Forward(), {1, 0, 0});
+  ExpectNear(Quaternion::LookRotation({1, 0, 0}) * Vector3::Up(), {0, 1, 0});
   Vector3 d = Vector3(0, -14, 8).Normalized();
-  ExpectVec(Quaternion::LookRotation(d) * Vector3::Forward(), d);
+  ExpectNear(Quaternion::LookRotation(d) * Vector3::Forward(), d);
   EXPECT_GT((Quaternion::LookRotation(d) * Vector3::Up()).y, 0.0f);
   EXPECT_EQ(Quaternion::LookRotation(Vector3::Zero()), Quaternion::Identity());
   // Straight up: a stable, valid rotation rather than NaN.
   Quaternion up = Quaternion::LookRotation({0, 1, 0});
-  ExpectVec(up * Vector3::Forward(), {0, 1, 0});
+  ExpectNear(up * Vector3::Forward(), {0, 1, 0});
   EXPECT_EQ(up, Quaternion::LookRotation({0, 1, 0}));
 }
 
@@ -83,7 +84,7 @@ TEST(Math, SlerpTakesTheShortPathAndClamps) {
 
 TEST(Math, MatrixInverseAndPerspectiveLookAlongPlusZ) {
   Matrix4 m = Matrix4::TRS({1, 2, 3}, Quaternion::Euler(10, 20, 30), {2, 2, 2});
-  ExpectVec(m.Inverse().MultiplyPoint(m.MultiplyPoint({0.5f, -1, 4})), {0.5f, -1, 4});
+  ExpectNear(m.Inverse().MultiplyPoint(m.MultiplyPoint({0.5f, -1, 4})), {0.5f, -1, 4});
   Matrix4 p = Matrix4::Perspective(60, 1, 0.3f, 1000);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 0.3f}).z, -1.0f, 1e-4f);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 1000}).z, 1.0f, 1e-3f);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "ExpectMath.h"
+#include "ExpectNear.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/core/Engine.h"
 
 using namespace engine;
+using testsupport::ExpectNear;
 
 namespace {
 
@@ -14,6 +17,15 @@ struct Marker : Component {
   int id = 0;
 };
 struct OtherMarker : Component {};
+
+std::string FailureOf(const std::function<void()>& follow) {
+  try {
+    follow();
+  } catch (const NullReference& e) {
+    return e.what();
+  }
+  return "(no failure)";
+}
 }  // namespace
 
 TEST(SceneObject, WorldAndLocalStayConsistentThroughTheHierarchy) {
@@ -25,13 +37,13 @@ TEST(SceneObject, WorldAndLocalStayConsistentThroughTheHierarchy) {
   a->SetRotation(Quaternion::Euler(0, 90, 0));
   b->SetLocalPosition({0, 0, 2});
   // Read straight after writes, parent then child: no waiting for the end of the frame.
-  ExpectVec(b->Position(), {12, 0, 0});
+  ExpectNear(b->Position(), {12, 0, 0});
   a->SetLocalScale({2, 2, 2});
-  ExpectVec(b->Position(), {14, 0, 0});
+  ExpectNear(b->Position(), {14, 0, 0});
   b->SetPosition({10, 4, 0});
-  ExpectVec(b->LocalPosition(), {0, 2, 0});
-  ExpectVec(b->Forward(), {1, 0, 0});
-  ExpectVec(b->LossyScale(), {2, 2, 2});
+  ExpectNear(b->LocalPosition(), {0, 2, 0});
+  ExpectNear(b->Forward(), {1, 0, 0});
+  ExpectNear(b->LossyScale(), {2, 2, 2});
 }
 
 TEST(SceneObject, DetachKeepsTheWorldPoseAndMakesARoot) {
@@ -46,14 +58,14 @@ TEST(SceneObject, DetachKeepsTheWorldPoseAndMakesARoot) {
   d->Detach();
   EXPECT_TRUE(d->IsRoot());
   EXPECT_EQ(&d->Root(), d);
-  ExpectVec(d->Position(), world);
+  ExpectNear(d->Position(), world);
   EXPECT_LT(Quaternion::Angle(d->Rotation(), rot), 1e-3f);
   EXPECT_EQ(group->ChildCount(), 0);
   auto roots = e.Roots();
   EXPECT_EQ(roots.back(), d);
   // Moving the old parent no longer moves it.
   group->SetPosition({0, 0, 0});
-  ExpectVec(d->Position(), world);
+  ExpectNear(d->Position(), world);
 }
 
 TEST(SceneObject, DegenerateScalesStayFinite) {
@@ -62,12 +74,12 @@ TEST(SceneObject, DegenerateScalesStayFinite) {
   SceneObject* c = e.CreateObject("Child", p);
   c->SetLocalPosition({1, 2, 3});
   p->SetLocalScale({0, 0, 0});
-  ExpectVec(c->Position(), {0, 0, 0});
+  ExpectNear(c->Position(), {0, 0, 0});
   // Writing a world position under a singular parent keeps the local value.
   c->SetPosition({5, 5, 5});
-  ExpectVec(c->LocalPosition(), {1, 2, 3});
+  ExpectNear(c->LocalPosition(), {1, 2, 3});
   p->SetLocalScale({-1, 1, 1});
-  ExpectVec(c->Position(), {-1, 2, 3});
+  ExpectNear(c->Position(), {-1, 2, 3});
   EXPECT_FALSE(std::isnan(c->Rotation().w));
 }
 
@@ -150,6 +162,27 @@ TEST(SceneObject, HandlesReadAbsentAfterDestruction) {
   EXPECT_FALSE(ho);
   EXPECT_FALSE(hm);
   EXPECT_THROW(ho->Name(), NullReference);
+}
+
+TEST(SceneObject, FollowingAnAbsentReferenceNamesItAndThePlaceOfTheCall) {
+  Engine e;
+  Handle<SceneObject> ball(e.CreateObject("Ball"));
+  e.Destroy(ball.Get());
+  e.Step();
+  const std::string message = NullReference::MESSAGE;
+
+  // The reference's name, then this file and the line of the call (not a line inside Deref).
+  const unsigned handleLine = SourceLocation::current().line() + 1;
+  std::string what = FailureOf([&] { Deref(ball, "ballRef").SetActive(false); });
+  std::string want = message + ": ballRef (SceneObjectTest.cpp:" + std::to_string(handleLine) + ", ";
+  EXPECT_EQ(what.rfind(want, 0), 0u) << what;
+
+  // Without a name, the place alone.
+  SceneObject* none = nullptr;
+  const unsigned pointerLine = SourceLocation::current().line() + 1;
+  what = FailureOf([&] { Deref(none).SetActive(false); });
+  want = message + " (SceneObjectTest.cpp:" + std::to_string(pointerLine) + ", ";
+  EXPECT_EQ(what.rfind(want, 0), 0u) << what;
 }
 
 TEST(SceneObject, CannotParentUnderItsOwnDescendant) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ExpectNear.h"
+
 #include "PhysicsFixture.h"
 #include "PhysicsTestScenes.h"
 #include "engine/core/SceneObject.h"
@@ -12,11 +14,7 @@ namespace {
 
 using namespace engine;
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using testsupport::ExpectNear;
 
 class RigidBodyTest : public PhysicsFixture {
  protected:

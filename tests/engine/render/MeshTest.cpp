@@ -40,9 +40,10 @@ TEST(MeshTest, ProceduralShapesFaceOutwardsAndHaveTheirSize) {
       {"cone", [] { return Mesh::Cone(0.5f, 1.0f, 32); }, {-r, -0.5f, -r}, {r, 0.5f, r}, true,
        PI * r * r / 3.0f, 0.03f},
       {"plane", [] { return Mesh::Plane(4, 6, 3); }, {-2, 0, -3}, {2, 0, 3}, false, 0, 0},
-      // The ball: long along z, tip to tip.
-      {"football", [] { return Mesh::Football(0.28f, 0.085f, 16, 12); }, {-0.085f, -0.085f, -0.14f},
-       {0.085f, 0.085f, 0.14f}, true, 0, 0},
+      // Two cones base to base, revolved from a profile closed at the axis at both ends.
+      {"revolved",
+       [] { return Mesh::FromData(Mesh::Revolve({{0, 0.5f, 0, 1}, {0.5f, 0, 1, 0}, {0, -0.5f, 0, -1}}, 32)); },
+       {-r, -0.5f, -r}, {r, 0.5f, r}, true, 2.0f / 3.0f * PI * r * r * 0.5f, 0.01f},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,17 +75,6 @@ TEST(MeshTest, ProceduralShapesFaceOutwardsAndHaveTheirSize) {
       }
     }
   }
-}
-
-TEST(MeshTest, FootballIsPointedNotAnEgg) {
-  // Its widest ring is in the middle and it narrows faster towards the tips than an ellipsoid.
-  auto ball = Mesh::Football(0.28f, 0.085f, 16, 12);
-  float widthNearTip = 0.0f;
-  for (const Vector3& v : ball->Positions())
-    if (std::fabs(v.z - 0.14f * 0.8f) < 0.015f) widthNearTip = std::max(widthNearTip, std::hypot(v.x, v.y));
-  float ellipsoid = 0.085f * std::sqrt(1.0f - 0.8f * 0.8f);
-  EXPECT_GT(widthNearTip, 0.0f);
-  EXPECT_LT(widthNearTip, ellipsoid);
 }
 
 TEST(MeshTest, VertexDataIsCheckedAndCompleted) {

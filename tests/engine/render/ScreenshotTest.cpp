@@ -85,9 +85,10 @@ class ScreenshotTest : public ::testing::Test {
     ball = engine.CreateObject("Ball");
     ball->SetPosition({1.1f, 0.5f, 0.6f});
     ball->SetEulerAngles({0, 35, 0});
-    ball->SetLocalScale({3, 3, 3});
-    ballRenderer = ball->AddComponent<MeshRenderer>(
-        Mesh::Football(), std::make_shared<Material>(Color{0.55f, 0.3f, 0.15f, 1}));
+    // A sphere stretched along z into an egg 0.84 long and 0.51 across.
+    ball->SetLocalScale({3, 3, 3 * 0.28f / 0.17f});
+    ballRenderer = ball->AddComponent<MeshRenderer>(Mesh::Sphere(0.085f),
+                                                    std::make_shared<Material>(Color{0.55f, 0.3f, 0.15f, 1}));
     ballRenderer->castBlobShadow = true;
 
     auto* line = engine.CreateObject("Aim line")->AddComponent<LineRenderer>();

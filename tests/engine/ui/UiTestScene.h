@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectNear.h"
+
 #include <memory>
 #include <string>
 
@@ -95,14 +97,8 @@ class UiScene {
   UiRoot* root;
 };
 
-inline void ExpectNear(Vector2 a, Vector2 b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-}
-inline void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+// UI positions are in pixels of the reference canvas: a thousandth of one is equal.
+inline void ExpectNear(Vector2 a, Vector2 b, float eps = 1e-3f) { testsupport::ExpectNear(a, b, eps); }
+inline void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) { testsupport::ExpectNear(a, b, eps); }
 
 }  // namespace uitest

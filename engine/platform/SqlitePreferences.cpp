@@ -1,0 +1,377 @@
+#include "engine/platform/SqlitePreferences.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SCHEMA_VERSION = 1;
+
+// Files that SQLite keeps beside a database; they belong to it and move with it.
+constexpr const char* COMPANION_SUFFIXES[] = {"-wal", "-shm", "-journal"};
+
+// A statement prepared once and reset after every use.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { Finalize(); }
+
+  int Prepare(sqlite3* db, const char* sql) {
+    Finalize();
+    return sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  }
+  void Finalize() {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
+  sqlite3_stmt* get() const { return stmt_; }
+  // Runs a statement that returns no rows; the statement is ready for the next use afterwards.
+  int Run() {
+    int rc = sqlite3_step(stmt_);
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    return rc == SQLITE_ROW ? SQLITE_DONE : rc;
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Result codes that say the file is there but not a usable store of ours.
+bool MeansUnusable(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+      return false;
+    default:
+      return true;
+  }
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+  return buf;
+}
+
+// True for a missing or empty file (SQLite makes a new database of it) and for a file that
+// starts with the SQLite header.
+bool HasDatabaseHeader(const std::string& path) {
+  static constexpr char MAGIC[] = "SQLite format 3";  // 16 bytes with its NUL
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (ec || !fs::exists(status) || !fs::is_regular_file(status)) return true;  // SQLite reports it
+  if (fs::file_size(path, ec) == 0 && !ec) return true;
+  std::ifstream in(path, std::ios::binary);
+  char head[100] = {};
+  in.read(head, sizeof head);
+  return in.gcount() == sizeof head && std::memcmp(head, MAGIC, sizeof MAGIC) == 0;
+}
+
+bool PathExists(const std::string& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+}  // namespace
+
+struct SqlitePreferences::Db {
+  sqlite3* handle = nullptr;
+  Statement upsert;
+  Statement remove;
+  Statement clear;
+  Statement begin;
+  Statement commit;
+  Statement rollback;
+
+  ~Db() {
+    // Statements first: a connection with live statements does not close.
+    for (Statement* s : {&upsert, &remove, &clear, &begin, &commit, &rollback}) s->Finalize();
+    sqlite3_close(handle);
+  }
+
+  std::string Error() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
+
+  // Runs a constant statement and returns the first column of every row.
+  int Query(const char* sql, std::vector<std::string>& rows) const {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    sqlite3_finalize(stmt);  // keeps the step's error for Error()
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  int Exec(const char* sql) const {
+    std::vector<std::string> ignored;
+    return Query(sql, ignored);
+  }
+};
+
+SqlitePreferences::SqlitePreferences(const std::string& directory, Log& log)
+    : log_(log), path_((fs::path(directory) / FILE_NAME).string()) {
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  if (ec) {
+    log_.Error("Preferences: cannot create the directory " + directory + " (" + ec.message() +
+               "); preferences will not be saved");
+    return;
+  }
+
+  std::string reason;
+  const bool existed = PathExists(path_);
+  OpenResult result = OpenStore(reason);
+  if (result == OpenResult::Unusable && existed) {
+    CloseStore();
+    std::string movedTo;
+    std::string moveError = MoveAside(movedTo);
+    if (!moveError.empty()) {
+      log_.Error("Preferences: the store " + path_ + " is unusable (" + reason + ") and could not be moved aside (" +
+                 moveError + "); preferences will not be saved");
+      return;
+    }
+    log_.Error("Preferences: the store " + path_ + " is unusable (" + reason + "); kept it as " + movedTo +
+               " and started an empty store");
+    result = OpenStore(reason);
+  }
+  if (result != OpenResult::Ok) {
+    CloseStore();
+    log_.Error("Preferences: cannot open the store " + path_ + " (" + reason + "); preferences will not be saved");
+  }
+}
+
+SqlitePreferences::~SqlitePreferences() = default;
+
+void SqlitePreferences::CloseStore() {
+  db_.reset();
+  cache_ = PreferenceCache();
+}
+
+SqlitePreferences::OpenResult SqlitePreferences::OpenStore(std::string& reason) {
+  // A file that does not even start like a database is judged before SQLite sees it: SQLite
+  // would take a -wal beside it for its own and delete it on close.
+  if (!HasDatabaseHeader(path_)) {
+    reason = "not a SQLite database";
+    return OpenResult::Unusable;
+  }
+
+  db_ = std::make_unique<Db>();
+  Db& db = *db_;
+  // NOFOLLOW: a link planted at the store's path is refused rather than written through.
+  int rc = sqlite3_open_v2(path_.c_str(), &db.handle,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  auto fail = [&](int code) {
+    reason = db.Error();
+    return MeansUnusable(code) ? OpenResult::Unusable : OpenResult::Unavailable;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(db.handle, 1);
+  // A store we end up not using is closed without a checkpoint, so it is left as it was found.
+  sqlite3_db_config(db.handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Another instance of the game may hold the write lock for the length of one flush.
+  sqlite3_busy_timeout(db.handle, 1000);
+
+  // Everything is checked before anything is written: a foreign file must stay as it was.
+  std::vector<std::string> rows;
+  if ((rc = db.Query("PRAGMA integrity_check", rows)) != SQLITE_OK) return fail(rc);
+  if (rows.empty() || rows[0] != "ok") {
+    reason = "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0]);
+    return OpenResult::Unusable;
+  }
+
+  rows.clear();
+  if ((rc = db.Query("SELECT name FROM sqlite_master", rows)) != SQLITE_OK) return fail(rc);
+  if (rows.empty()) {
+    // A new file, or one whose creation never committed.
+    if ((rc = db.Exec("BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
+    if ((rc = db.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID")) !=
+            SQLITE_OK ||
+        (rc = db.Exec("PRAGMA user_version=1")) != SQLITE_OK || (rc = db.Exec("COMMIT")) != SQLITE_OK) {
+      reason = db.Error();
+      db.Exec("ROLLBACK");
+      return MeansUnusable(rc) ? OpenResult::Unusable : OpenResult::Unavailable;
+    }
+  } else {
+    rows.clear();
+    if ((rc = db.Query("PRAGMA user_version", rows)) != SQLITE_OK) return fail(rc);
+    const std::string version = rows.empty() ? "0" : rows[0];
+    rows.clear();
+    if ((rc = db.Query("SELECT name FROM pragma_table_info('prefs') ORDER BY cid", rows)) != SQLITE_OK)
+      return fail(rc);
+    if (rows != std::vector<std::string>{"key", "value"}) {
+      reason = rows.empty() ? "no preferences table" : "unexpected columns in the preferences table";
+      return OpenResult::Unusable;
+    }
+    if (version != std::to_string(SCHEMA_VERSION)) {
+      reason = "unknown schema version " + version;
+      return OpenResult::Unusable;
+    }
+  }
+
+  rows.clear();
+  if ((rc = db.Query("PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return fail(rc);
+  if (rows.empty() || rows[0] != "wal")
+    log_.Warning("Preferences: the store " + path_ + " cannot use a write-ahead log; using the " +
+                 (rows.empty() ? std::string("default") : rows[0]) + " journal");
+  if ((rc = db.Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+
+  const struct {
+    Statement& stmt;
+    const char* sql;
+  } statements[] = {
+      {db.upsert, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+      {db.remove, "DELETE FROM prefs WHERE key = ?1"},
+      {db.clear, "DELETE FROM prefs"},
+      {db.begin, "BEGIN IMMEDIATE"},
+      {db.commit, "COMMIT"},
+      {db.rollback, "ROLLBACK"},
+  };
+  for (const auto& s : statements)
+    if ((rc = s.stmt.Prepare(db.handle, s.sql)) != SQLITE_OK) return fail(rc);
+
+  const OpenResult loaded = LoadValues(reason);
+  // A store in use is checkpointed on close as usual, which keeps its write-ahead log short.
+  if (loaded == OpenResult::Ok) sqlite3_db_config(db.handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return loaded;
+}
+
+SqlitePreferences::OpenResult SqlitePreferences::LoadValues(std::string& reason) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_->handle, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = db_->Error();
+    return MeansUnusable(rc) ? OpenResult::Unusable : OpenResult::Unavailable;
+  }
+  cache_ = PreferenceCache();
+  int skipped = 0;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    const int type = sqlite3_column_type(stmt, 1);
+    if (type == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+      if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+        cache_.Load(key, static_cast<int>(v));
+        continue;
+      }
+    } else if (type == SQLITE_TEXT) {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+      cache_.Load(key, std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 1))));
+      continue;
+    }
+    ++skipped;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    reason = db_->Error();
+    return MeansUnusable(rc) ? OpenResult::Unusable : OpenResult::Unavailable;
+  }
+  if (skipped > 0)
+    log_.Warning("Preferences: ignored " + std::to_string(skipped) + " value(s) of unexpected type in " + path_);
+  return OpenResult::Ok;
+}
+
+std::string SqlitePreferences::MoveAside(std::string& movedTo) {
+  const std::string base = path_ + ".corrupt-" + UtcStamp();
+  std::string target = base;
+  for (int n = 2;; ++n) {
+    bool taken = PathExists(target);
+    for (const char* suffix : COMPANION_SUFFIXES) taken = taken || PathExists(target + suffix);
+    if (!taken) break;
+    target = base + "-" + std::to_string(n);
+  }
+  std::error_code ec;
+  fs::rename(path_, target, ec);
+  if (ec) return ec.message();
+  movedTo = target;
+  for (const char* suffix : COMPANION_SUFFIXES) {
+    if (!PathExists(path_ + suffix)) continue;
+    fs::rename(path_ + suffix, target + suffix, ec);
+    // A companion left behind would be taken for the new store's own: remove what cannot move.
+    if (ec) fs::remove(path_ + suffix, ec);
+  }
+  return {};
+}
+
+int SqlitePreferences::GetInt(const std::string& key, int defaultValue) const {
+  return cache_.GetInt(key, defaultValue);
+}
+
+void SqlitePreferences::SetInt(const std::string& key, int value) { cache_.Set(key, value); }
+
+std::string SqlitePreferences::GetString(const std::string& key, const std::string& defaultValue) const {
+  return cache_.GetString(key, defaultValue);
+}
+
+void SqlitePreferences::SetString(const std::string& key, const std::string& value) { cache_.Set(key, value); }
+
+bool SqlitePreferences::HasKey(const std::string& key) const { return cache_.HasKey(key); }
+
+void SqlitePreferences::DeleteKey(const std::string& key) { cache_.Delete(key); }
+
+void SqlitePreferences::DeleteAll() { cache_.DeleteAll(); }
+
+bool SqlitePreferences::Flush() {
+  if (!db_) {
+    log_.Error("Preferences: not saved, no store is open at " + path_);
+    return false;
+  }
+  if (!cache_.HasChanges()) return true;
+
+  Db& db = *db_;
+  int rc = db.begin.Run();
+  auto bindText = [](sqlite3_stmt* stmt, int index, const std::string& text) {
+    return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  };
+  if (rc == SQLITE_DONE && cache_.ClearedAll()) rc = db.clear.Run();
+  for (auto it = cache_.ChangedKeys().begin(); rc == SQLITE_DONE && it != cache_.ChangedKeys().end(); ++it) {
+    const std::string& key = *it;
+    auto value = cache_.Values().find(key);
+    if (value == cache_.Values().end()) {
+      rc = bindText(db.remove.get(), 1, key);
+      if (rc == SQLITE_OK) rc = db.remove.Run();
+      continue;
+    }
+    rc = bindText(db.upsert.get(), 1, key);
+    if (rc == SQLITE_OK) {
+      if (const int* i = std::get_if<int>(&value->second))
+        rc = sqlite3_bind_int(db.upsert.get(), 2, *i);
+      else
+        rc = bindText(db.upsert.get(), 2, std::get<std::string>(value->second));
+    }
+    if (rc == SQLITE_OK) rc = db.upsert.Run();
+  }
+  if (rc == SQLITE_DONE) rc = db.commit.Run();
+  if (rc != SQLITE_DONE) {
+    const std::string error = db.Error();
+    if (!sqlite3_get_autocommit(db.handle)) db.rollback.Run();
+    log_.Error("Preferences: flush to " + path_ + " failed (" + error + "); the changes stay in memory only");
+    return false;
+  }
+  cache_.MarkFlushed();
+  return true;
+}
+
+}  // namespace engine

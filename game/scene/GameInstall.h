@@ -1,0 +1,31 @@
+#pragma once
+
+// Puts the game into an engine: the runtime modules it needs, the game's services, the
+// publisher layer and the game scene. The game executable, the game tests and the benchmarks
+// all come through here, so the modules run in one order everywhere.
+//
+// Modules run each frame in the order they were added, and the order is part of the game's
+// determinism: physics, animation, effects, the renderer (drawing only), UI, whatever the SDKs
+// add, the game's services. A caller's own modules (the autoplay bot) come after the call.
+
+#include <functional>
+
+#include "engine/core/Engine.h"
+#include "sdk/SdkSet.h"
+
+namespace game {
+
+struct GameInstallOptions {
+  // Adds the renderer; the platform's GL context must already be current.
+  bool drawing = false;
+  // Builds the platform SDKs, once the runtime modules are in and before the game's services:
+  // anything it adds to the engine (the simulated ad network's pump, the test-ad overlay) comes
+  // after the UI. Null: an empty set, and the game runs without a social network or rate popup.
+  std::function<sdk::SdkSet(engine::Engine&)> makeSdks;
+  // Starts the publisher layer on those SDKs at start-up, before the first scene.
+  bool integration = false;
+};
+
+void InstallGame(engine::Engine& e, const GameInstallOptions& options);
+
+}  // namespace game
