@@ -141,8 +141,8 @@ Template PraiseText() {
   return Template{"BallText", [](SceneObject& root) {
                     Engine& e = root.GetEngine();
                     root.SetLocalScale(Vector3::One() * 0.01f);
-                    TextLabel* t = kit::AddLabel(e, &root, "Text", "", {0.5f, 0.5f}, {0, 0}, {700, 160}, 120.0f,
-                                                 Color(1, 1, 1, 0));
+                    TextLabel* t = kit::AddLabel(e, &root, "Text", "", {0.5f, 0.5f}, {0, 0}, {700, 160},
+                                                 120.0f, Color(1, 1, 1, 0));
                     t->SetEffect(TextEffect::Outline, Color(0.05f, 0.1f, 0.3f, 0.9f), 6.0f);
                     t->SetWrap(false);
                     t->Rect().SetLocalScale({-1, 1, 1});
@@ -160,17 +160,10 @@ SceneObject* BuildBall(Engine& e, SceneObject& players, const Skins& skin, int i
   line->SetEnabled(false);
   aim->sightLine = line;
 
-  // First child: the model that spins in flight.
-  auto model = FootballMesh(0.3f, 0.1f);
-  auto leather = Mat(skin.Leather());
-  // Drawn larger than life so that it reads from the high game camera on a phone.
-  MeshRenderer* mr = AddMesh(e, ball, "Model", model, leather, {0, 0, 0}, Vector3::One() * 1.8f);
-  mr->castBlobShadow = true;
-  AddMesh(e, &mr->Object(), "Laces", Mesh::Box({0.025f, 0.012f, 0.1f}), Mat(skin.Accent()), {0, 0.098f, 0});
-  for (float z : {-0.1f, 0.1f})
-    AddMesh(e, &mr->Object(), "Stripe", Mesh::Cylinder(0.088f, 0.018f, 16), Mat(skin.Accent()), {0, 0, z})
-        ->Object()
-        .SetLocalRotation(Quaternion::Euler(90, 0, 0));
+  // First child: the model that spins in flight. Drawn larger than life so that it reads from
+  // the high game camera on a phone.
+  SceneObject* model = BuildBallModel(e, ball, "Model", skin, Vector3::One() * 1.8f);
+  model->GetComponent<MeshRenderer>()->castBlobShadow = true;
 
   // The ball's own collider: a trigger while carried, solid once it is loose. Convex, so it can
   // be swept when it flies free.
@@ -210,6 +203,19 @@ SceneObject* BuildBall(Engine& e, SceneObject& players, const Skins& skin, int i
 }
 
 }  // namespace
+
+SceneObject* BuildBallModel(Engine& e, SceneObject* parent, const std::string& name, const Skins& skin,
+                            Vector3 scale) {
+  MeshRenderer* mr =
+      AddMesh(e, parent, name, FootballMesh(0.3f, 0.1f), Mat(skin.Leather()), {0, 0, 0}, scale);
+  SceneObject& m = mr->Object();
+  AddMesh(e, &m, "Laces", Mesh::Box({0.025f, 0.012f, 0.1f}), Mat(skin.Accent()), {0, 0.098f, 0});
+  for (float z : {-0.1f, 0.1f})
+    AddMesh(e, &m, "Stripe", Mesh::Cylinder(0.088f, 0.018f, 16), Mat(skin.Accent()), {0, 0, z})
+        ->Object()
+        .SetLocalRotation(Quaternion::Euler(90, 0, 0));
+  return &m;
+}
 
 void BuildOffense(Engine& e, PlayerController& pc) {
   SceneObject& players = pc.Object();

@@ -21,6 +21,7 @@
 #include "game/frontend/Wiggle.h"
 #include "game/match/LevelManager.h"
 #include "game/scene/CoinsWon.h"
+#include "game/scene/FootballMesh.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GeneratedArt.h"
 #include "game/scene/SceneKit.h"
@@ -54,20 +55,6 @@ const Vector2 RIGHT{1.0f, 0.5f};
 constexpr float ROW_HEIGHT = 170.0f;
 constexpr float ROW_GAP = 16.0f;
 constexpr int NEW_GAME_COINS = 100;
-
-// The skin's ball as the offense carries it, without its physics, for the shop's turntable: a
-// little longer than in play, where the fat ball reads better from the high camera.
-SceneObject* BallModel(Engine& e, SceneObject* parent, const Skins& skin, float scale) {
-  MeshRenderer* mr = kit::AddMesh(e, parent, "Ball_" + skin.SkinName(), Mesh::Football(0.3f, 0.1f),
-                                  Mat(skin.Leather()), {0, 0, 0}, Vector3(scale, scale, scale * 1.35f));
-  SceneObject& m = mr->Object();
-  kit::AddMesh(e, &m, "Laces", Mesh::Box({0.025f, 0.012f, 0.1f}), Mat(skin.Accent()), {0, 0.098f, 0});
-  for (float z : {-0.1f, 0.1f})
-    kit::AddMesh(e, &m, "Stripe", Mesh::Cylinder(0.088f, 0.018f, 16), Mat(skin.Accent()), {0, 0, z})
-        ->Object()
-        .SetLocalRotation(Quaternion::Euler(90, 0, 0));
-  return &m;
-}
 
 // The coin bar: the menu's purse moves into it, so that the gold stays in sight in the shop,
 // and into the top right corner, where the shop's and the fill screen's titles leave room.
@@ -259,7 +246,9 @@ DemoScene* BuildShowroom(Engine& e, GUIController& gc) {
                {0, -0.4f, 0});
   const std::vector<Skins>& skins = Skins::Catalog(e);
   for (size_t i = 0; i < skins.size(); ++i) {
-    SceneObject* ball = BallModel(e, stand, skins[i], 3.0f);
+    // A little longer than in play, where the fat ball reads better from the high camera.
+    SceneObject* ball =
+        BuildBallModel(e, stand, "Ball_" + skins[i].SkinName(), skins[i], Vector3(3.0f, 3.0f, 3.0f * 1.35f));
     // Side on, nose a little up, whenever the turntable squares up.
     ball->SetLocalRotation(Quaternion::Euler(0, 90, 14));
     ball->SetActive(i == 0);

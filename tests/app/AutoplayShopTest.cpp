@@ -3,7 +3,7 @@
 
 #include "engine/core/FrameStats.h"
 
-#include "../game/FrontendFixture.h"
+#include "frontend/FrontendFixture.h"
 #include "Autoplay.h"
 
 using namespace engine;
