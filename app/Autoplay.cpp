@@ -78,7 +78,9 @@ void AutoplayBot::NotePlayEnd() {
   for (game::PlayerCollider* m : engine_.FindAll<game::PlayerCollider>()) tackled |= m->isRagdoll;
   // What is left is the clock: the match decided at full time (its scores already reset).
   const bool scored = LevelManager::gameState == LevelManager::GAME_STATE_SCORED;
-  const char* how = scored        ? (pc->startTD ? "touchdown" : goal ? "field_goal" : "full_time")
+  const char* how = scored        ? (pc->startTD ? "touchdown"
+                                     : goal      ? "field_goal"
+                                                 : "full_time")
                     : intercepted ? "intercepted"
                     : tackled     ? "tackled"
                     : missed      ? "missed_shot"
@@ -118,7 +120,8 @@ void AutoplayBot::OnEndFrame() {
     if (PressButtonOn(ActiveButtonNamed(lm->menu->Object(), "Play"))) wait(1.0f);
     return;
   }
-  if (LevelManager::inGame && LevelManager::gameState == LevelManager::GAME_STATE_PLAYING) PlayOffense(*lm, *pc);
+  if (LevelManager::inGame && LevelManager::gameState == LevelManager::GAME_STATE_PLAYING)
+    PlayOffense(*lm, *pc);
 }
 
 void AutoplayBot::PlayOffense(LevelManager& lm, PlayerController& pc) {
@@ -195,7 +198,8 @@ SceneObject* AutoplayBot::ChooseReceiver(PlayerController& pc) {
       if (dp.z < from.z - 2.0f) continue;  // behind the play
       // Distance from the defender to the pass line, and to the receiver.
       Vector3 seg = to - from;
-      float t = seg.SqrMagnitude() > 0 ? Mathf::Clamp01(Vector3::Dot(dp - from, seg) / seg.SqrMagnitude()) : 0.0f;
+      float t =
+          seg.SqrMagnitude() > 0 ? Mathf::Clamp01(Vector3::Dot(dp - from, seg) / seg.SqrMagnitude()) : 0.0f;
       Vector3 closest = from + seg * t;
       float dLine = Vector3::Distance({dp.x, 0, dp.z}, {closest.x, 0, closest.z});
       float dMate = Vector3::Distance({dp.x, 0, dp.z}, {to.x, 0, to.z});

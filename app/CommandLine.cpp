@@ -87,11 +87,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (o.screenshot.empty()) return Fail(r, "--screenshot wants a file name");
     } else if (a == "--size") {
       if (!value(v)) return r;
-      if (!ParseSize(v, o.width, o.height)) return Fail(r, "--size wants WxH in pixels, like 540x960, not '" + v + "'");
+      if (!ParseSize(v, o.width, o.height))
+        return Fail(r, "--size wants WxH in pixels, like 540x960, not '" + v + "'");
     } else if (a == "--matches") {
       long long n = 0;
       if (!value(v)) return r;
-      if (!ParseLong(v, n) || n < 1 || n > 1000000) return Fail(r, "--matches wants a whole number >= 1, not '" + v + "'");
+      if (!ParseLong(v, n) || n < 1 || n > 1000000)
+        return Fail(r, "--matches wants a whole number >= 1, not '" + v + "'");
       o.matches = static_cast<int>(n);
     } else if (a == "--log") {
       if (!value(o.logFile)) return r;

@@ -11,9 +11,9 @@ namespace gridiron {
 
 struct Options {
   bool headless = false;
-  long long frames = -1;        // -1: run until quit (or until the matches are done)
-  double fixedDt = -1.0;        // -1: real time (headless: 1/60)
-  std::optional<uint64_t> seed; // none: from the clock
+  long long frames = -1;         // -1: run until quit (or until the matches are done)
+  double fixedDt = -1.0;         // -1: real time (headless: 1/60)
+  std::optional<uint64_t> seed;  // none: from the clock
   std::string dataDir;
   std::string screenshot;
   int width = 540;

@@ -1,7 +1,5 @@
 // gridiron: the game executable.
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Autoplay.h"
-#include "CommandLine.h"
+#include <sys/stat.h>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/DesktopUrlOpener.h"
@@ -19,6 +17,9 @@
 #include "game/scene/GameInstall.h"
 #include "sdk/AdOverlay.h"
 #include "sdk/DesktopSdks.h"
+
+#include "Autoplay.h"
+#include "CommandLine.h"
 
 namespace {
 
@@ -130,8 +131,8 @@ int main(int argc, char** argv) {
       platform.Run(eng, run);
       if (offscreen) {
         if (platform.SaveScreenshot(opt.screenshot))
-          std::printf("gridiron: wrote %s (%dx%d) after %lld frames\n", opt.screenshot.c_str(), platform.FrameWidth(),
-                      platform.FrameHeight(), frames);
+          std::printf("gridiron: wrote %s (%dx%d) after %lld frames\n", opt.screenshot.c_str(),
+                      platform.FrameWidth(), platform.FrameHeight(), frames);
         else
           status = 1;
       }

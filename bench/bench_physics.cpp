@@ -8,7 +8,6 @@
 // Argument 0: figures launched dynamic at the start. Argument 1: figures kinematic, carried by
 // their transforms every tick (animated defenders), props dynamic.
 
-#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -16,10 +15,13 @@
 #include <memory>
 #include <vector>
 
-#include "PhysicsTestScenes.h"
+#include <benchmark/benchmark.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
+
+#include "PhysicsTestScenes.h"
 
 namespace {
 
@@ -61,7 +63,8 @@ struct OurScene {
   }
   void Tick(bool kinematic) {
     if (kinematic)
-      for (auto& f : figures) f.bones[0]->SetPosition(f.bones[0]->Position() + Vector3(0, 0, CARRY_SPEED * DT));
+      for (auto& f : figures)
+        f.bones[0]->SetPosition(f.bones[0]->Position() + Vector3(0, 0, CARRY_SPEED * DT));
     world->OnPhysicsStep(DT);
   }
 };
@@ -89,9 +92,12 @@ struct PlainScene {
       for (const BoneDesc& s : descs) {
         btCollisionShape* shape = nullptr;
         float half = s.height * 0.5f - s.radius;
-        if (s.capsuleAxis == 0) shape = new btCapsuleShapeX(s.radius, 2 * half);
-        else if (s.capsuleAxis == 1) shape = new btCapsuleShape(s.radius, 2 * half);
-        else shape = new btCapsuleShapeZ(s.radius, 2 * half);
+        if (s.capsuleAxis == 0)
+          shape = new btCapsuleShapeX(s.radius, 2 * half);
+        else if (s.capsuleAxis == 1)
+          shape = new btCapsuleShape(s.radius, 2 * half);
+        else
+          shape = new btCapsuleShapeZ(s.radius, 2 * half);
         Vector3 c = s.origin + FigureOffset(f) + s.center;
         btRigidBody* b = Add(shape, s.mass, Bt(c), kinematic);
         if (!kinematic) b->setLinearVelocity(Bt(LAUNCH));
@@ -120,7 +126,8 @@ struct PlainScene {
         joints.emplace_back(c);
       }
     }
-    for (int i = 0; i < PROPS; ++i) Add(new btBoxShape(btVector3(0.25f, 0.25f, 0.25f)), 1.0f, Bt(PropPosition(i)), false);
+    for (int i = 0; i < PROPS; ++i)
+      Add(new btBoxShape(btVector3(0.25f, 0.25f, 0.25f)), 1.0f, Bt(PropPosition(i)), false);
   }
 
   ~PlainScene() {
@@ -221,7 +228,13 @@ void BM_PhysicsTick(benchmark::State& state) {
   state.counters["ratio"] = plainNs > 0 ? oursNs / plainNs : 0.0;
 }
 
-BENCHMARK(BM_PhysicsTick)->ArgName("kinematic")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_PhysicsTick)
+    ->ArgName("kinematic")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 }  // namespace
 

@@ -79,7 +79,8 @@ void RenderFrame(benchmark::State& state, bool readBack) {
     state.SkipWithError("no offscreen GL context");
     return;
   }
-  scene.platform.Run(*scene.engine, RunOptions::Fixed(10, 1.0 / 60.0, false));  // shaders compiled, meshes uploaded
+  scene.platform.Run(*scene.engine,
+                     RunOptions::Fixed(10, 1.0 / 60.0, false));  // shaders compiled, meshes uploaded
   for (auto _ : state) {
     scene.platform.Run(*scene.engine, RunOptions::Fixed(1, 1.0 / 60.0, readBack));
   }

@@ -59,7 +59,8 @@ static void BM_SceneLoadOf500Objects(benchmark::State& state) {
       SceneObject* root = eng.CreateObject("Root");
       root->SetPosition({static_cast<float>(i), 0, 0});
       root->AddComponent<Ticker>();
-      for (int k = 0; k < 4; ++k) eng.CreateObject("Child", root)->SetLocalPosition({0, static_cast<float>(k), 0});
+      for (int k = 0; k < 4; ++k)
+        eng.CreateObject("Child", root)->SetLocalPosition({0, static_cast<float>(k), 0});
     }
   });
   e.Step();

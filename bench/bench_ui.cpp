@@ -2,10 +2,10 @@
 // with outline or shadow, 30 images, two nested panel groups), one pointer hit test, the
 // per-frame rectangle sync, and loading the font with its largest atlas.
 
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Font.h"

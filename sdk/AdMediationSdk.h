@@ -19,11 +19,11 @@ using engine::Signal;
 // Error codes carried by the load-failed and display-failed notifications.
 namespace AdErrorCode {
 constexpr int UNSPECIFIED = -1;
-constexpr int NO_FILL = 204;               // the network had no advert to offer
+constexpr int NO_FILL = 204;  // the network had no advert to offer
 constexpr int NETWORK_TIMEOUT = -1001;
 constexpr int NO_NETWORK = -1009;
-constexpr int AD_ALREADY_SHOWING = -23;    // a full-screen advert is on screen already
-constexpr int AD_NOT_READY = -24;          // show asked for an advert that is not loaded
+constexpr int AD_ALREADY_SHOWING = -23;  // a full-screen advert is on screen already
+constexpr int AD_NOT_READY = -24;        // show asked for an advert that is not loaded
 }  // namespace AdErrorCode
 
 enum class BannerPosition { TopCenter, BottomCenter };

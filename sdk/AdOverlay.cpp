@@ -25,8 +25,8 @@ SceneObject* MakeRoot(engine::Engine& engine, const char* name) {
   return root;
 }
 
-engine::TextLabel* MakeLabel(engine::Engine& engine, SceneObject* parent, const char* name, const std::string& text,
-                             float size, Vector2 anchor, Vector2 box) {
+engine::TextLabel* MakeLabel(engine::Engine& engine, SceneObject* parent, const char* name,
+                             const std::string& text, float size, Vector2 anchor, Vector2 box) {
   SceneObject* obj = engine.CreateObject(name, parent);
   auto* rect = obj->AddComponent<engine::UiRect>();
   rect->Place(anchor, Vector2(0.0f, 0.0f), box);
@@ -38,8 +38,9 @@ engine::TextLabel* MakeLabel(engine::Engine& engine, SceneObject* parent, const 
   return label;
 }
 
-engine::Button* MakeButton(engine::Engine& engine, SceneObject* parent, const char* name, const std::string& text,
-                           Vector2 anchor, Vector2 offset, Vector2 box, Color color) {
+engine::Button* MakeButton(engine::Engine& engine, SceneObject* parent, const char* name,
+                           const std::string& text, Vector2 anchor, Vector2 offset, Vector2 box,
+                           Color color) {
   SceneObject* obj = engine.CreateObject(name, parent);
   auto* rect = obj->AddComponent<engine::UiRect>();
   rect->Place(anchor, offset, box);
@@ -73,7 +74,8 @@ void AdOverlay::BuildAdPanel() {
   backdrop->AddComponent<engine::ImageWidget>()->SetColor(Color(0.04f, 0.05f, 0.09f, 0.94f));
   MakeLabel(engine, backdrop, "Title", "TEST AD", 150.0f, Vector2(0.5f, 0.62f), Vector2(1000.0f, 220.0f));
   kind_ = MakeLabel(engine, backdrop, "Kind", "", 56.0f, Vector2(0.5f, 0.54f), Vector2(1000.0f, 90.0f));
-  countdown_ = MakeLabel(engine, backdrop, "Countdown", "", 64.0f, Vector2(0.5f, 0.47f), Vector2(1000.0f, 100.0f));
+  countdown_ =
+      MakeLabel(engine, backdrop, "Countdown", "", 64.0f, Vector2(0.5f, 0.47f), Vector2(1000.0f, 100.0f));
   close_ = MakeButton(engine, backdrop, "Close", "X", Vector2(1.0f, 1.0f), Vector2(-100.0f, -100.0f),
                       Vector2(150.0f, 150.0f), Color(0.35f, 0.35f, 0.4f, 1.0f));
   click_ = MakeButton(engine, backdrop, "Click", "Learn more", Vector2(0.5f, 0.25f), Vector2(0.0f, 0.0f),

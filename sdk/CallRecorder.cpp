@@ -84,7 +84,9 @@ CallRecorder::CallRecorder(engine::Engine& engine, std::string relativePath) : e
 
 CallRecorder::~CallRecorder() = default;
 
-void CallRecorder::Call(std::string_view name, std::vector<Json> args) { Write(Kind::Call, name, std::move(args)); }
+void CallRecorder::Call(std::string_view name, std::vector<Json> args) {
+  Write(Kind::Call, name, std::move(args));
+}
 
 void CallRecorder::Notification(std::string_view name, std::vector<Json> args) {
   Write(Kind::Notification, name, std::move(args));
@@ -109,7 +111,8 @@ void CallRecorder::Write(Kind kind, std::string_view name, std::vector<Json> arg
       if (!*file_) {
         failed_ = true;
         file_.reset();
-        engine_.GetLog().Error("SDK call record " + path_ + ": cannot open the file for writing; calls are not recorded");
+        engine_.GetLog().Error("SDK call record " + path_ +
+                               ": cannot open the file for writing; calls are not recorded");
       }
     }
     if (file_) {

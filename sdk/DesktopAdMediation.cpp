@@ -21,7 +21,8 @@ class AdNetworkPump : public engine::EngineModule {
 AdInfo InfoFor(const std::string& adUnitId) { return AdInfo{adUnitId, "Simulated", 0.0}; }
 
 Json AdInfoArg(const std::string& adUnitId) {
-  return RecordArg("adInfo", "AdInfo", {Arg("adUnitId", adUnitId), Arg("networkName", "Simulated"), Arg("revenue", 0.0)});
+  return RecordArg("adInfo", "AdInfo",
+                   {Arg("adUnitId", adUnitId), Arg("networkName", "Simulated"), Arg("revenue", 0.0)});
 }
 
 std::string ErrorMessage(int code) {
@@ -40,7 +41,8 @@ Json ErrorArg(int code) {
 }
 }  // namespace
 
-std::shared_ptr<DesktopAdMediation> DesktopAdMediation::Create(engine::Engine& engine, SimulatedAdNetworkConfig config) {
+std::shared_ptr<DesktopAdMediation> DesktopAdMediation::Create(engine::Engine& engine,
+                                                               SimulatedAdNetworkConfig config) {
   auto sdk = std::make_shared<DesktopAdMediation>(engine, config);
   engine.AddModule(std::make_unique<AdNetworkPump>(sdk));
   return sdk;
@@ -53,7 +55,9 @@ DesktopAdMediation::DesktopAdMediation(engine::Engine& engine, SimulatedAdNetwor
 
 double DesktopAdMediation::Now() const { return engine_.GetTime().UnscaledTimeSinceStart(); }
 
-void DesktopAdMediation::SetSdkKey(const std::string& key) { recorder_.Call("SetSdkKey", {Arg("sdkKey", key)}); }
+void DesktopAdMediation::SetSdkKey(const std::string& key) {
+  recorder_.Call("SetSdkKey", {Arg("sdkKey", key)});
+}
 
 void DesktopAdMediation::SetHasUserConsent(bool hasUserConsent) {
   recorder_.Call("SetHasUserConsent", {Arg("hasUserConsent", hasUserConsent)});
@@ -100,7 +104,8 @@ void DesktopAdMediation::ShowRewardedAd(const std::string& adUnitId) {
 }
 
 void DesktopAdMediation::CreateBanner(const std::string& adUnitId, BannerPosition position) {
-  recorder_.Call("CreateBanner", {Arg("adUnitId", adUnitId), EnumArg("position", BannerPositionName(position))});
+  recorder_.Call("CreateBanner",
+                 {Arg("adUnitId", adUnitId), EnumArg("position", BannerPositionName(position))});
   network_.CreateBanner(adUnitId, Now());
 }
 
@@ -139,7 +144,9 @@ void DesktopAdMediation::Deliver(const SimulatedAdNetwork::Event& e) {
   const std::string& id = e.adUnitId;
   AdInfo info = InfoFor(id);
   ErrorInfo error{e.errorCode, ErrorMessage(e.errorCode)};
-  auto note = [&](const char* name, std::vector<Json> args) { recorder_.Notification(name, std::move(args)); };
+  auto note = [&](const char* name, std::vector<Json> args) {
+    recorder_.Notification(name, std::move(args));
+  };
 
   if (e.type == Type::Initialized) {
     note("OnSdkInitializedEvent", {RecordArg("configuration", "SdkConfiguration",
@@ -163,7 +170,8 @@ void DesktopAdMediation::Deliver(const SimulatedAdNetwork::Event& e) {
           events_.interstitialDisplayed.Raise(id, info);
           break;
         case Type::DisplayFailed:
-          note("OnInterstitialAdFailedToDisplayEvent", {Arg("adUnitId", id), ErrorArg(e.errorCode), AdInfoArg(id)});
+          note("OnInterstitialAdFailedToDisplayEvent",
+               {Arg("adUnitId", id), ErrorArg(e.errorCode), AdInfoArg(id)});
           events_.interstitialDisplayFailed.Raise(id, error, info);
           break;
         case Type::Clicked:
@@ -174,8 +182,7 @@ void DesktopAdMediation::Deliver(const SimulatedAdNetwork::Event& e) {
           note("OnInterstitialHiddenEvent", {Arg("adUnitId", id), AdInfoArg(id)});
           events_.interstitialHidden.Raise(id, info);
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     case AdFormat::Rewarded:
@@ -193,7 +200,8 @@ void DesktopAdMediation::Deliver(const SimulatedAdNetwork::Event& e) {
           events_.rewardedDisplayed.Raise(id, info);
           break;
         case Type::DisplayFailed:
-          note("OnRewardedAdFailedToDisplayEvent", {Arg("adUnitId", id), ErrorArg(e.errorCode), AdInfoArg(id)});
+          note("OnRewardedAdFailedToDisplayEvent",
+               {Arg("adUnitId", id), ErrorArg(e.errorCode), AdInfoArg(id)});
           events_.rewardedDisplayFailed.Raise(id, error, info);
           break;
         case Type::Clicked:
@@ -203,7 +211,8 @@ void DesktopAdMediation::Deliver(const SimulatedAdNetwork::Event& e) {
         case Type::RewardGranted: {
           Reward reward{"reward", 1};
           note("OnRewardedAdReceivedRewardEvent",
-               {Arg("adUnitId", id), RecordArg("reward", "Reward", {Arg("label", reward.label), Arg("amount", reward.amount)}),
+               {Arg("adUnitId", id),
+                RecordArg("reward", "Reward", {Arg("label", reward.label), Arg("amount", reward.amount)}),
                 AdInfoArg(id)});
           events_.rewardedReceivedReward.Raise(id, reward, info);
           break;
@@ -212,8 +221,7 @@ void DesktopAdMediation::Deliver(const SimulatedAdNetwork::Event& e) {
           note("OnRewardedAdHiddenEvent", {Arg("adUnitId", id), AdInfoArg(id)});
           events_.rewardedHidden.Raise(id, info);
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     case AdFormat::Banner:

@@ -14,7 +14,8 @@ Json AppMetricaConfigArg(const AppMetricaConfig& c) {
   return RecordArg("config", "AppMetricaConfig", std::move(fields));
 }
 
-DesktopAppMetrica::DesktopAppMetrica(engine::Engine& engine) : recorder_(engine, "analytics/appmetrica.jsonl") {}
+DesktopAppMetrica::DesktopAppMetrica(engine::Engine& engine)
+    : recorder_(engine, "analytics/appmetrica.jsonl") {}
 
 void DesktopAppMetrica::ActivateWithConfiguration(const AppMetricaConfig& config) {
   recorder_.Call("ActivateWithConfiguration", {AppMetricaConfigArg(config)});
@@ -23,10 +24,12 @@ void DesktopAppMetrica::ResumeSession() { recorder_.Call("ResumeSession"); }
 void DesktopAppMetrica::PauseSession() { recorder_.Call("PauseSession"); }
 void DesktopAppMetrica::ReportError(const std::string& groupIdentifier, const std::string& condition,
                                     const std::string& stackTrace) {
-  recorder_.Call("ReportError",
-                 {Arg("groupIdentifier", groupIdentifier), Arg("condition", condition), Arg("stackTrace", stackTrace)});
+  recorder_.Call("ReportError", {Arg("groupIdentifier", groupIdentifier), Arg("condition", condition),
+                                 Arg("stackTrace", stackTrace)});
 }
-void DesktopAppMetrica::SetUserProfileID(const std::string& id) { recorder_.Call("SetUserProfileID", {Arg("id", id)}); }
+void DesktopAppMetrica::SetUserProfileID(const std::string& id) {
+  recorder_.Call("SetUserProfileID", {Arg("id", id)});
+}
 void DesktopAppMetrica::ReportEvent(const std::string& eventName, const EventParams& parameters) {
   recorder_.Call("ReportEvent", {Arg("eventName", eventName), Arg("parameters", parameters)});
 }

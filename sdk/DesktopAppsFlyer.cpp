@@ -5,7 +5,8 @@ namespace sdk {
 DesktopAppsFlyer::DesktopAppsFlyer(engine::Engine& engine) : recorder_(engine, "analytics/appsflyer.jsonl") {}
 
 void DesktopAppsFlyer::SetIsDebug(bool on) { recorder_.Call("SetIsDebug", {Arg("isDebug", on)}); }
-void DesktopAppsFlyer::InitSdk(const std::string& devKey, const std::string& appId, bool conversionDataCallbacks) {
+void DesktopAppsFlyer::InitSdk(const std::string& devKey, const std::string& appId,
+                               bool conversionDataCallbacks) {
   recorder_.Call("InitSdk", {Arg("devKey", devKey), Arg("appId", appId),
                              Arg("conversionDataCallbacks", conversionDataCallbacks)});
 }

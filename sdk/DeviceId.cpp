@@ -56,7 +56,9 @@ std::string DeviceId::LoadOrCreate(const std::string& dataDir, engine::Log& log)
     }
   }
   std::filesystem::rename(tmp, file, ec);
-  if (ec) log.Error(file.string() + ": cannot be written (" + ec.message() + "); the device id lasts for this run only");
+  if (ec)
+    log.Error(file.string() + ": cannot be written (" + ec.message() +
+              "); the device id lasts for this run only");
   return id;
 }
 

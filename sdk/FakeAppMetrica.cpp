@@ -11,7 +11,9 @@ void FakeAppMetrica::ReportError(const std::string& groupIdentifier, const std::
                                  const std::string& stackTrace) {
   calls_.push_back({"ReportError", {groupIdentifier, condition, stackTrace}, {}, {}});
 }
-void FakeAppMetrica::SetUserProfileID(const std::string& id) { calls_.push_back({"SetUserProfileID", {id}, {}, {}}); }
+void FakeAppMetrica::SetUserProfileID(const std::string& id) {
+  calls_.push_back({"SetUserProfileID", {id}, {}, {}});
+}
 void FakeAppMetrica::ReportEvent(const std::string& eventName, const EventParams& parameters) {
   calls_.push_back({"ReportEvent", {eventName}, parameters, {}});
 }

@@ -5,7 +5,8 @@
 namespace sdk {
 
 void FakeAppsFlyer::SetIsDebug(bool on) { calls_.push_back({"SetIsDebug", {engine::ToText(on)}, {}}); }
-void FakeAppsFlyer::InitSdk(const std::string& devKey, const std::string& appId, bool conversionDataCallbacks) {
+void FakeAppsFlyer::InitSdk(const std::string& devKey, const std::string& appId,
+                            bool conversionDataCallbacks) {
   calls_.push_back({"InitSdk", {devKey, appId, engine::ToText(conversionDataCallbacks)}, {}});
 }
 void FakeAppsFlyer::StartSdk() { calls_.push_back({"StartSdk", {}, {}}); }

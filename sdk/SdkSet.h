@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/NetworkReachability.h"
+#include "engine/platform/Ping.h"
 #include "sdk/AdMediationSdk.h"
 #include "sdk/AppMetricaSdk.h"
 #include "sdk/AppsFlyerSdk.h"
-#include "engine/platform/NetworkReachability.h"
-#include "engine/platform/Ping.h"
 #include "sdk/RatePopup.h"
 #include "sdk/SocialSdk.h"
 

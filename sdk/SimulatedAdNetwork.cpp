@@ -28,7 +28,9 @@ void SimulatedAdNetwork::Emit(const Event& e) {
   if (sink_) sink_(e);
 }
 
-void SimulatedAdNetwork::Schedule(double due, Event e) { pending_.push_back({due, nextOrder_++, std::move(e)}); }
+void SimulatedAdNetwork::Schedule(double due, Event e) {
+  pending_.push_back({due, nextOrder_++, std::move(e)});
+}
 
 SimulatedAdNetwork::Unit& SimulatedAdNetwork::UnitOf(AdFormat format, const std::string& adUnitId) {
   return format == AdFormat::Rewarded ? rewarded_[adUnitId] : interstitials_[adUnitId];
@@ -45,8 +47,8 @@ void SimulatedAdNetwork::Initialize(double now) {
 // One fill draw per load, decided when the load is asked for, so a run with a given seed
 // gets the same fills whatever the frame rate.
 void SimulatedAdNetwork::StartLoad(AdFormat format, const std::string& adUnitId, double now) {
-  bool filled = config_.fillRate >= 1.0 ||
-                std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.fillRate;
+  bool filled =
+      config_.fillRate >= 1.0 || std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.fillRate;
   Event e;
   e.format = format;
   e.adUnitId = adUnitId;
@@ -140,8 +142,9 @@ void SimulatedAdNetwork::Advance(double now) {
   for (auto& p : pending_)
     if (p.due <= now + 1e-9) due.push_back(p);
   std::erase_if(pending_, [&](const Pending& p) { return p.due <= now + 1e-9; });
-  std::sort(due.begin(), due.end(),
-            [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+  std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
   for (const Pending& p : due) {
     const Event& e = p.event;
     if (e.type == Event::Type::Initialized) {

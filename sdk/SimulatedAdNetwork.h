@@ -34,7 +34,16 @@ const char* AdFormatName(AdFormat f);
 class SimulatedAdNetwork {
  public:
   struct Event {
-    enum class Type { Initialized, Loaded, LoadFailed, Displayed, DisplayFailed, Clicked, RewardGranted, Hidden };
+    enum class Type {
+      Initialized,
+      Loaded,
+      LoadFailed,
+      Displayed,
+      DisplayFailed,
+      Clicked,
+      RewardGranted,
+      Hidden
+    };
     Type type = Type::Initialized;
     AdFormat format = AdFormat::Interstitial;
     std::string adUnitId;

@@ -174,8 +174,9 @@ Vector3 AnimationClip::Sample(const std::vector<float>& times, const std::vector
     if (t >= times.back()) return values.back();
     i = static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
   } else {
-    i = t < times.front() ? -1
-                          : static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
+    i = t < times.front()
+            ? -1
+            : static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
   }
   float t0 = keyTime(i), t1 = keyTime(i + 1);
   float h = t1 - t0;

@@ -122,9 +122,9 @@ class AnimationController : public Component {
     std::vector<Transition> transitions;
     std::vector<int> mask;  // bone indices this layer poses
     int current = 0;
-    double time = 0.0;      // seconds of the current state, speeds applied
-    double lastPos = 0.0;   // clip seconds (unwrapped) reached at the last evaluation
-    bool entered = true;    // the current state has not been evaluated yet
+    double time = 0.0;     // seconds of the current state, speeds applied
+    double lastPos = 0.0;  // clip seconds (unwrapped) reached at the last evaluation
+    bool entered = true;   // the current state has not been evaluated yet
     bool evaluated = false;
     float fadeLength = 0.0f;
     float fadeElapsed = 0.0f;

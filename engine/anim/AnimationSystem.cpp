@@ -34,8 +34,9 @@ void AnimationSystem::Register(AnimationController& controller) {
 }
 
 int AnimationSystem::ControllerCount() const {
-  return static_cast<int>(std::count_if(controllers_.begin(), controllers_.end(),
-                                        [](const Handle<AnimationController>& h) { return h.Get() != nullptr; }));
+  return static_cast<int>(
+      std::count_if(controllers_.begin(), controllers_.end(),
+                    [](const Handle<AnimationController>& h) { return h.Get() != nullptr; }));
 }
 
 void AnimationSystem::OnAnimate(float dt) {

@@ -1,7 +1,5 @@
 #include "engine/core/Assets.h"
 
-#include <stb/stb_image.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+#include <stb/stb_image.h>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -227,7 +226,8 @@ std::vector<const Sprite*> Assets::SpritesUnder(std::string_view folder) {
   std::set<std::pair<std::string, std::string>> assets;
   auto addMemory = [&](const auto& map, const char* ext) {
     for (const auto& [path, entry] : map)
-      if (entry.inMemory && entry.obj && path.compare(0, prefix.size(), prefix) == 0) assets.emplace(path, ext);
+      if (entry.inMemory && entry.obj && path.compare(0, prefix.size(), prefix) == 0)
+        assets.emplace(path, ext);
   };
   addMemory(impl_->texts, TEXT_EXT);
   addMemory(impl_->sprites, SPRITE_EXT);

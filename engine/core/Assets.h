@@ -34,7 +34,7 @@ struct Sprite {
   std::string path;
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4 bytes, top row first
+  std::vector<uint8_t> rgba;       // width * height * 4 bytes, top row first
   mutable uint32_t textureId = 0;  // filled in by the renderer on first use; 0 = not uploaded
 };
 

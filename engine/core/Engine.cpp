@@ -79,7 +79,8 @@ void Engine::MakePersistent(SceneObject* root) {
     return;
   }
   if (root->persistent_) return;
-  auto it = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](const auto& p) { return p.get() == root; });
+  auto it =
+      std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](const auto& p) { return p.get() == root; });
   if (it == sceneRoots_.end()) return;
   root->persistent_ = true;
   persistentRoots_.push_back(std::move(*it));
@@ -334,7 +335,8 @@ void Engine::RunStartPoint() {
       Script* s = h.Get();
       if (!s) continue;
       s->startQueued_ = false;
-      if (s->started_ || !s->created_ || !s->Enabled() || s->marked_ || !s->object_->activeInHierarchy_) continue;
+      if (s->started_ || !s->created_ || !s->Enabled() || s->marked_ || !s->object_->activeInHierarchy_)
+        continue;
       s->started_ = true;
       SafeCall(s, "start", [&] { s->OnStart(); });
     }
@@ -428,7 +430,8 @@ void Engine::DeliverTriggerExit(SceneObject& receiver, Collider& other) {
 void Engine::DeliverCollisionEnter(SceneObject& receiver, const CollisionInfo& info) {
   if (!receiver.ActiveInHierarchy() || receiver.IsMarkedForDestruction()) return;
   for (auto& h : ScriptsOf(receiver))
-    if (Script* s = h.Get(); CanReceive(s)) SafeCall(s, "collision enter", [&] { s->OnCollisionEnter(info); });
+    if (Script* s = h.Get(); CanReceive(s))
+      SafeCall(s, "collision enter", [&] { s->OnCollisionEnter(info); });
 }
 
 int Engine::CallMethodOnObject(SceneObject& obj, std::string_view method) {

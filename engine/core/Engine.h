@@ -41,15 +41,15 @@ class UrlOpener;
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
-  virtual void OnInputSnapshot() {}        // after the pointer snapshot (UI hit test)
+  virtual void OnInputSnapshot() {}          // after the pointer snapshot (UI hit test)
   virtual void OnPhysicsStep(float step) {}  // once per fixed step, after the physics ticks
-  virtual void OnUiEvents() {}             // clicks, toggles
-  virtual void OnAnimate(float dt) {}      // after sequences
-  virtual void OnRender() {}               // render phase
-  virtual void OnGuiBegin() {}             // around the scripts' immediate-mode GUI hooks
+  virtual void OnUiEvents() {}               // clicks, toggles
+  virtual void OnAnimate(float dt) {}        // after sequences
+  virtual void OnRender() {}                 // render phase
+  virtual void OnGuiBegin() {}               // around the scripts' immediate-mode GUI hooks
   virtual void OnGuiEnd() {}
   virtual void OnEndFrame() {}
-  virtual void OnSceneUnloaded() {}        // after the old scene's objects are gone
+  virtual void OnSceneUnloaded() {}  // after the old scene's objects are gone
 };
 
 // A template: a builder that fills the root object of each clone.
@@ -65,8 +65,8 @@ struct EngineConfig {
   bool headless = true;
   double fixedDt = 1.0 / 60.0;  // headless frame length in unscaled seconds
   uint64_t seed = 1;
-  std::string assetDir;          // empty: in-memory assets only
-  std::string dataDir;           // empty: no files (tests)
+  std::string assetDir;  // empty: in-memory assets only
+  std::string dataDir;   // empty: no files (tests)
   int screenWidth = 540;
   int screenHeight = 960;
   bool consoleLog = false;

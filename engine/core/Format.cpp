@@ -43,8 +43,9 @@ Digits ParseScientific(std::string_view s) {
 template <typename T>
 Digits ScientificDigits(T v, int precision) {
   char buf[64];
-  std::to_chars_result r = precision < 0 ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific)
-                                         : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision);
+  std::to_chars_result r =
+      precision < 0 ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific)
+                    : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision);
   return ParseScientific(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
@@ -206,7 +207,8 @@ std::string PlainText(const FormatArg& a) {
 
 std::string PatternText(const FormatArg& a, std::string_view patternText) {
   DigitPattern pattern;
-  if (a.kind == FormatArg::Kind::Bool || a.kind == FormatArg::Kind::Text || !ParseDigitPattern(patternText, pattern))
+  if (a.kind == FormatArg::Kind::Bool || a.kind == FormatArg::Kind::Text ||
+      !ParseDigitPattern(patternText, pattern))
     return PlainText(a);
   switch (a.kind) {
     case FormatArg::Kind::Signed: {

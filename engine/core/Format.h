@@ -39,12 +39,10 @@ std::string ToText(unsigned long long v);
 // Other integer widths go through the 64-bit forms. Character types are excluded on purpose: a
 // char is text, not a number.
 template <std::integral T>
-  requires(!std::same_as<T, bool> && !std::same_as<T, int> && !std::same_as<T, long long> &&
-           !std::same_as<T, unsigned long long> && !std::same_as<T, char> &&
-           !std::same_as<T, signed char> && !std::same_as<T, unsigned char> &&
-           !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t> &&
-           !std::same_as<T, wchar_t>)
-std::string ToText(T v) {
+requires(!std::same_as<T, bool> && !std::same_as<T, int> && !std::same_as<T, long long> &&
+         !std::same_as<T, unsigned long long> && !std::same_as<T, char> && !std::same_as<T, signed char> &&
+         !std::same_as<T, unsigned char> && !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
+         !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>) std::string ToText(T v) {
   if constexpr (std::is_signed_v<T>)
     return ToText(static_cast<long long>(v));
   else
@@ -69,8 +67,7 @@ struct FormatArg {
   FormatArg(const char* v) : kind(Kind::Text), text(v ? std::string_view(v) : std::string_view()) {}
   FormatArg(char c) = delete;  // ambiguous: a character or a small number
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  FormatArg(T v) {
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T v) {
     if constexpr (std::is_signed_v<T>) {
       kind = Kind::Signed;
       i = v;

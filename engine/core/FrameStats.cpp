@@ -1,9 +1,9 @@
 #include "engine/core/FrameStats.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <fstream>
+
+#include <sys/resource.h>
 
 namespace engine {
 
@@ -19,7 +19,9 @@ nlohmann::json Percentiles(std::vector<float> v) {
     return j;
   }
   std::sort(v.begin(), v.end());
-  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))]; };
+  auto at = [&](double q) {
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+  };
   j["p50_ms"] = at(0.50) * 1000.0;
   j["p99_ms"] = at(0.99) * 1000.0;
   j["max_ms"] = v.back() * 1000.0;

@@ -29,8 +29,7 @@ void Input::Snapshot() {
         if (held_) released_ = true;
         held_ = false;
         break;
-      case Kind::Move:
-        break;
+      case Kind::Move: break;
     }
   }
   queue_ = std::move(next_);

@@ -23,9 +23,7 @@ void Log::Info(std::string_view text) { Write(LogType::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogType::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogType::Error, text); }
 void Log::Assert(std::string_view text) { Write(LogType::Assert, text); }
-void Log::Exception(std::string_view text, std::string_view stack) {
-  Write(LogType::Exception, text, stack);
-}
+void Log::Exception(std::string_view text, std::string_view stack) { Write(LogType::Exception, text, stack); }
 
 void Log::Write(LogType type, std::string_view text, std::string_view stack) {
   std::string t(text);

@@ -48,9 +48,15 @@ void ToMatrix(const Quaternion& q, float r[3][3]) {
   float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
   float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
   float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-  r[0][0] = 1 - 2 * (yy + zz); r[0][1] = 2 * (xy - wz);     r[0][2] = 2 * (xz + wy);
-  r[1][0] = 2 * (xy + wz);     r[1][1] = 1 - 2 * (xx + zz); r[1][2] = 2 * (yz - wx);
-  r[2][0] = 2 * (xz - wy);     r[2][1] = 2 * (yz + wx);     r[2][2] = 1 - 2 * (xx + yy);
+  r[0][0] = 1 - 2 * (yy + zz);
+  r[0][1] = 2 * (xy - wz);
+  r[0][2] = 2 * (xz + wy);
+  r[1][0] = 2 * (xy + wz);
+  r[1][1] = 1 - 2 * (xx + zz);
+  r[1][2] = 2 * (yz - wx);
+  r[2][0] = 2 * (xz - wy);
+  r[2][1] = 2 * (yz + wx);
+  r[2][2] = 1 - 2 * (xx + yy);
 }
 
 Quaternion FromMatrix(const float r[3][3]) {
@@ -126,16 +132,14 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     d = -d;
   }
   if (d > 0.9995f) {
-    Quaternion q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                 a.w + (b.w - a.w) * t};
+    Quaternion q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     return q.Normalized();
   }
   float theta = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
   float s = std::sin(theta);
   float wa = std::sin((1.0f - t) * theta) / s;
   float wb = std::sin(t * theta) / s;
-  return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
-                    a.w * wa + b.w * wb}
+  return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
       .Normalized();
 }
 
@@ -215,9 +219,7 @@ Matrix4 Matrix4::Ortho(float left, float right, float bottom, float top, float z
   return p;
 }
 
-Matrix4 Matrix4::View(Vector3 pos, Quaternion rot) {
-  return TRS(pos, rot, Vector3::One()).Inverse();
-}
+Matrix4 Matrix4::View(Vector3 pos, Quaternion rot) { return TRS(pos, rot, Vector3::One()).Inverse(); }
 
 Matrix4 Matrix4::operator*(const Matrix4& o) const {
   Matrix4 r;
@@ -240,8 +242,7 @@ Vector3 Matrix4::MultiplyPoint(Vector3 p) const {
 }
 
 Vector3 Matrix4::MultiplyVector(Vector3 v) const {
-  return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z,
-          At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z,
+  return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z, At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z,
           At(2, 0) * v.x + At(2, 1) * v.y + At(2, 2) * v.z};
 }
 

@@ -44,7 +44,8 @@ float Random::Value() {
   if (scripted_) {
     const std::string call = "Value()";
     const Queued q = TakeQueued(d.kind, call);
-    if (!(q.value >= 0.0f && q.value <= 1.0f)) Fail("Random: queued " + ToText(q.value) + " for " + call + ", outside [0, 1]");
+    if (!(q.value >= 0.0f && q.value <= 1.0f))
+      Fail("Random: queued " + ToText(q.value) + " for " + call + ", outside [0, 1]");
     d.value = q.value;
   } else {
     d.value = UnitFromBits(NextBits());
@@ -80,7 +81,8 @@ int Random::Range(int m, int n) {
     const std::string call = "Range(" + ToText(m) + ", " + ToText(n) + ")";
     const Queued q = TakeQueued(d.kind, call);
     const bool possible = n <= m ? q.intValue == m : (q.intValue >= m && q.intValue < n);
-    if (!possible) Fail("Random: queued " + ToText(q.intValue) + " for " + call + ", which can never return it");
+    if (!possible)
+      Fail("Random: queued " + ToText(q.intValue) + " for " + call + ", which can never return it");
     d.intValue = q.intValue;
   } else {
     const uint32_t bits = NextBits();
@@ -123,7 +125,8 @@ Random::Queued Random::TakeQueued(DrawKind kind, const std::string& call) {
   if (queue_.empty())
     Fail("Random: " + call + " was called after all " + ToText(scriptedTaken_) + " scripted draws were used");
   const Queued q = queue_.front();
-  if (q.kind != kind) Fail("Random: " + call + " was called but the next scripted draw is for " + KindName(q.kind));
+  if (q.kind != kind)
+    Fail("Random: " + call + " was called but the next scripted draw is for " + KindName(q.kind));
   queue_.pop_front();
   ++scriptedTaken_;
   return q;

@@ -93,8 +93,8 @@ bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
 void SceneObject::SetParent(SceneObject* parent) {
   if (parent == parent_) return;
   if (parent == this || (parent && parent->IsDescendantOf(this))) {
-    engine_->GetLog().Error("Cannot make \"" + name_ + "\" a child of its own descendant \"" +
-                            parent->name_ + "\"; keeping its parent");
+    engine_->GetLog().Error("Cannot make \"" + name_ + "\" a child of its own descendant \"" + parent->name_ +
+                            "\"; keeping its parent");
     return;
   }
   Vector3 pos = Position();

@@ -12,9 +12,13 @@ namespace engine {
 
 Script::~Script() = default;
 
-void Script::RegisterMethod(std::string name, std::function<void()> fn) { methods_[std::move(name)] = std::move(fn); }
+void Script::RegisterMethod(std::string name, std::function<void()> fn) {
+  methods_[std::move(name)] = std::move(fn);
+}
 
-bool Script::HasMethod(std::string_view name) const { return methods_.find(std::string(name)) != methods_.end(); }
+bool Script::HasMethod(std::string_view name) const {
+  return methods_.find(std::string(name)) != methods_.end();
+}
 
 bool Script::CallMethod(std::string_view name) {
   auto it = methods_.find(std::string(name));
@@ -39,7 +43,9 @@ void Script::Invoke(std::string method, float seconds) {
   GetEngine().Sequences().Invoke(*this, std::move(method), seconds);
 }
 void Script::CancelInvoke(std::string_view method) { GetEngine().Sequences().CancelInvoke(*this, method); }
-bool Script::IsInvoking(std::string_view method) const { return GetEngine().Sequences().IsInvoking(*this, method); }
+bool Script::IsInvoking(std::string_view method) const {
+  return GetEngine().Sequences().IsInvoking(*this, method);
+}
 
 std::string Script::TypeName() const {
   const char* mangled = typeid(*this).name();

@@ -9,9 +9,9 @@ namespace engine {
 
 class Time {
  public:
-  static constexpr float FIXED_STEP = 0.02f;       // seconds of scaled time per physics step
+  static constexpr float FIXED_STEP = 0.02f;  // seconds of scaled time per physics step
   static constexpr int64_t FIXED_STEP_US = 20000;
-  static constexpr double MAX_DELTA = 1.0 / 3.0;   // a long frame counts as a third of a second
+  static constexpr double MAX_DELTA = 1.0 / 3.0;  // a long frame counts as a third of a second
 
   // Scaled frame time; inside a physics tick it reads the fixed step.
   float DeltaTime() const { return inPhysics_ ? FIXED_STEP : static_cast<float>(dt_); }

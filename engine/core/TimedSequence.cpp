@@ -232,17 +232,12 @@ size_t SequenceScheduler::LiveCount() const {
 
 bool SequenceScheduler::Due(const SequenceRecord* r) const {
   switch (r->wait) {
-    case WaitKind::Frame:
-      return Frame() > r->beginFrame;
-    case WaitKind::Seconds:
-      return Frame() > r->beginFrame && Now() + TIME_EPSILON >= r->wakeTime;
-    case WaitKind::Until:
-      return Frame() > r->beginFrame && r->pred && r->pred();
-    case WaitKind::Sequence:
-      return Frame() > r->beginFrame && !IsRunning(SequenceHandle{r->awaited});
+    case WaitKind::Frame: return Frame() > r->beginFrame;
+    case WaitKind::Seconds: return Frame() > r->beginFrame && Now() + TIME_EPSILON >= r->wakeTime;
+    case WaitKind::Until: return Frame() > r->beginFrame && r->pred && r->pred();
+    case WaitKind::Sequence: return Frame() > r->beginFrame && !IsRunning(SequenceHandle{r->awaited});
     case WaitKind::EndOfFrame:
-    case WaitKind::None:
-      return false;
+    case WaitKind::None: return false;
   }
   return false;
 }
@@ -355,7 +350,8 @@ void SequenceScheduler::RunDelayedCalls() {
     return a.due != b.due ? a.due < b.due : a.serial < b.serial;
   });
   for (const DueCall& d : due) {
-    auto it = std::find_if(calls_.begin(), calls_.end(), [&](const DelayedCall& c) { return c.serial == d.serial; });
+    auto it = std::find_if(calls_.begin(), calls_.end(),
+                           [&](const DelayedCall& c) { return c.serial == d.serial; });
     if (it == calls_.end() || it->cancelled) continue;
     it->cancelled = true;  // consumed
     Script* owner = (it->ownerLife && it->ownerLife->alive) ? it->owner : nullptr;

@@ -15,7 +15,8 @@ void BoxCollider::SetSize(Vector3 size) {
 Vector3 BoxCollider::ClosestPoint(Vector3 p) const {
   const SceneObject& obj = Object();
   Vector3 s = obj.LossyScale();
-  Vector3 he(std::fabs(size_.x * s.x) * 0.5f, std::fabs(size_.y * s.y) * 0.5f, std::fabs(size_.z * s.z) * 0.5f);
+  Vector3 he(std::fabs(size_.x * s.x) * 0.5f, std::fabs(size_.y * s.y) * 0.5f,
+             std::fabs(size_.z * s.z) * 0.5f);
   Quaternion rot = obj.Rotation();
   Vector3 c = WorldCenter();
   Vector3 local = rot.Inverse() * (p - c);

@@ -1,10 +1,11 @@
 #include "engine/physics/Collider.h"
 
 #include <btBulletDynamicsCommon.h>
-#include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include <LinearMath/btConvexHullComputer.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -88,7 +89,8 @@ ShapeBuild BuildShape(const Collider& c, Vector3 s) {
   switch (c.Kind()) {
     case ColliderKind::Box: {
       Vector3 size = static_cast<const BoxCollider&>(c).Size();
-      Vector3 he(std::max(std::fabs(size.x * s.x) * 0.5f, MIN_SIZE), std::max(std::fabs(size.y * s.y) * 0.5f, MIN_SIZE),
+      Vector3 he(std::max(std::fabs(size.x * s.x) * 0.5f, MIN_SIZE),
+                 std::max(std::fabs(size.y * s.y) * 0.5f, MIN_SIZE),
                  std::max(std::fabs(size.z * s.z) * 0.5f, MIN_SIZE));
       auto* box = new btBoxShape(ToBt(he));
       float inner = std::min({he.x, he.y, he.z});
@@ -99,7 +101,8 @@ ShapeBuild BuildShape(const Collider& c, Vector3 s) {
       break;
     }
     case ColliderKind::Sphere: {
-      float r = static_cast<const SphereCollider&>(c).Radius() * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+      float r = static_cast<const SphereCollider&>(c).Radius() *
+                std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
       r = std::max(std::fabs(r), MIN_SIZE);
       out.shape = new btSphereShape(r);
       out.innerRadius = r;

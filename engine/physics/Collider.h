@@ -20,7 +20,7 @@ class RigidBody;
 namespace physics_internal {
 struct ColliderRec;
 struct Impl;
-}
+}  // namespace physics_internal
 
 enum class ColliderKind { Box, Sphere, Capsule, ConvexMesh };
 

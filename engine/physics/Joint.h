@@ -18,7 +18,7 @@ class RigidBody;
 namespace physics_internal {
 struct JointRec;
 struct Impl;
-}
+}  // namespace physics_internal
 
 enum class JointKind { Hinge, ConeTwist };
 

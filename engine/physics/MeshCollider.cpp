@@ -1,6 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
 #include <btBulletDynamicsCommon.h>
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/core/SceneObject.h"

@@ -80,12 +80,12 @@ struct BodyRec;
 
 struct ColliderRec {
   Collider* collider = nullptr;
-  uint64_t key = 0;     // creation serial: the stable order of pairs and events
-  uint32_t epoch = 0;   // bumped whenever the collider stops taking part; older pairs end silently
+  uint64_t key = 0;    // creation serial: the stable order of pairs and events
+  uint32_t epoch = 0;  // bumped whenever the collider stops taking part; older pairs end silently
   BodyRec* owner = nullptr;
   bool inWorld = false;
-  bool trigger = false;    // as last put into the world
-  int layer = 0;           // filtering layer as last put into the world (a body's for its solids)
+  bool trigger = false;  // as last put into the world
+  int layer = 0;         // filtering layer as last put into the world (a body's for its solids)
   bool shapeDirty = true;
   Vector3 builtScale;
   ShapeBuild build;
@@ -179,7 +179,7 @@ struct Impl {
 
   std::vector<PairRec> triggerPairs;  // after the last step, sorted
   std::vector<PairRec> contactPairs;
-  std::vector<PairRec> sweptPairs;    // found by sweeps this step
+  std::vector<PairRec> sweptPairs;  // found by sweeps this step
 
   // Records.
   ColliderRec* Add(Collider& c);

@@ -111,7 +111,8 @@ Impl::Impl(Engine& e) : engine(e) {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                    config.get());
   world->setGravity(ToBt(gravity));
   // Static colliders get their bounds refreshed when they move, not every step.
   world->setForceUpdateAllAabbs(false);
@@ -369,8 +370,8 @@ uint32_t PhysicsWorld::LayerRow(int layer) const {
 int64_t PhysicsWorld::StepCount() const { return impl_->steps; }
 
 int PhysicsWorld::BodiesInWorld() const {
-  return static_cast<int>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(),
-                                        [](const BodyRec* b) { return b->inWorld; }));
+  return static_cast<int>(
+      std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const BodyRec* b) { return b->inWorld; }));
 }
 
 int PhysicsWorld::CollidersInWorld() const {

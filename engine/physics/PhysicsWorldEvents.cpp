@@ -40,7 +40,8 @@ SceneObject* BodyObject(const Collider& c, const BodyRec* owner) {
   return b ? &b->Object() : nullptr;
 }
 
-void FillSide(const Collider& c, const BodyRec* owner, Handle<SceneObject> (&receivers)[2], Handle<SceneObject>& other) {
+void FillSide(const Collider& c, const BodyRec* owner, Handle<SceneObject> (&receivers)[2],
+              Handle<SceneObject>& other) {
   SceneObject* own = &c.Object();
   SceneObject* body = BodyObject(c, owner);
   receivers[0] = own;
@@ -48,7 +49,8 @@ void FillSide(const Collider& c, const BodyRec* owner, Handle<SceneObject> (&rec
   other = body ? body : own;
 }
 
-PendingEvent MakeEvent(EventKind kind, Collider& a, const BodyRec* ownerA, Collider& b, const BodyRec* ownerB) {
+PendingEvent MakeEvent(EventKind kind, Collider& a, const BodyRec* ownerA, Collider& b,
+                       const BodyRec* ownerB) {
   PendingEvent ev;
   ev.kind = kind;
   ev.a = &a;
@@ -78,12 +80,8 @@ void DeliverOne(Engine& engine, const PendingEvent& ev) {
       SceneObject* receiver = r.Get();
       if (!receiver) continue;
       switch (ev.kind) {
-        case EventKind::TriggerEnter:
-          engine.DeliverTriggerEnter(*receiver, *other);
-          break;
-        case EventKind::TriggerExit:
-          engine.DeliverTriggerExit(*receiver, *other);
-          break;
+        case EventKind::TriggerEnter: engine.DeliverTriggerEnter(*receiver, *other); break;
+        case EventKind::TriggerExit: engine.DeliverTriggerExit(*receiver, *other); break;
         case EventKind::CollisionEnter: {
           CollisionInfo info;
           info.other = (side == 0 ? ev.otherOfA : ev.otherOfB).Get();

@@ -50,8 +50,9 @@ struct LayerRayCallback final : btCollisionWorld::RayResultCallback {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderRec* rec = impl.Resolve(r.m_collisionObject, index);
     if (!rec) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     hits.push_back({rec, r.m_hitFraction, FromBt(n).Normalized()});
     m_collisionObject = r.m_collisionObject;
     // Every hit is wanted: the nearest may turn out to contain the origin or be filtered.
@@ -129,7 +130,8 @@ void PhysicsWorld::DebugLines(std::vector<Line>& out) const {
   };
 
   for (const ColliderRec* c : impl_->colliders)
-    if (c->inWorld && c->OwnObject()) draw(*c, c->object->getWorldTransform(), c->trigger ? TRIGGER_COLOUR : STATIC_COLOUR);
+    if (c->inWorld && c->OwnObject())
+      draw(*c, c->object->getWorldTransform(), c->trigger ? TRIGGER_COLOUR : STATIC_COLOUR);
   for (const BodyRec* b : impl_->bodies) {
     if (!b->inWorld) continue;
     const btVector3& colour = b->kinematicInWorld ? KINEMATIC_COLOUR
@@ -137,7 +139,8 @@ void PhysicsWorld::DebugLines(std::vector<Line>& out) const {
                                                   : SLEEPING_COLOUR;
     const btTransform& t = b->rb->getWorldTransform();
     for (size_t i = 0; i < b->children.size(); ++i) {
-      btTransform local = b->compound ? b->compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
+      btTransform local =
+          b->compound ? b->compound->getChildTransform(static_cast<int>(i)) : btTransform::getIdentity();
       draw(*b->children[i], t * local, colour);
     }
   }

@@ -143,9 +143,9 @@ void Impl::AddOwnObject(ColliderRec& rec) {
   }
   btCollisionObject& o = *rec.object;
   o.setCollisionShape(rec.build.shape);
-  int flags = o.getCollisionFlags() &
-              ~(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT |
-                btCollisionObject::CF_KINEMATIC_OBJECT);
+  int flags =
+      o.getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   // Kept out of Bullet's islands either way: a static collider, or one carried by its body.
   flags |= rec.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
@@ -255,7 +255,8 @@ void Impl::ApplyBodyFlags(BodyRec& rec) {
   } else {
     rb.setMassProps(b.Mass(), ToBt(rec.inertia * b.Mass()));
   }
-  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  int flags = rb.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   rb.setCollisionFlags(flags);
   rb.updateInertiaTensor();
@@ -272,8 +273,9 @@ void Impl::ApplyBodyFlags(BodyRec& rec) {
   rb.setSleepingThresholds(SLEEP_LINEAR, SLEEP_ANGULAR);
 
   // Bullet sweeps only single convex shapes; the threshold is a distance per step.
-  bool ccd = !kinematic && b.GetCollisionDetection() == CollisionDetection::Continuous && rec.children.size() == 1 &&
-             rec.children[0]->build.shape && rec.children[0]->build.shape->isConvex();
+  bool ccd = !kinematic && b.GetCollisionDetection() == CollisionDetection::Continuous &&
+             rec.children.size() == 1 && rec.children[0]->build.shape &&
+             rec.children[0]->build.shape->isConvex();
   if (ccd) {
     float r = rec.children[0]->build.innerRadius;
     rb.setCcdMotionThreshold(r);
@@ -458,7 +460,8 @@ void Impl::ApplyQueued(BodyRec& rec) {
     btVector3 dw = ToBt(b.pendingDw_) + rb.getInvInertiaTensorWorld() * ToBt(b.pendingAngularImpulse_);
     rb.setAngularVelocity(rb.getAngularVelocity() + dw);
   }
-  b.pendingForce_ = b.pendingTorque_ = b.pendingDv_ = b.pendingDw_ = b.pendingAngularImpulse_ = Vector3::Zero();
+  b.pendingForce_ = b.pendingTorque_ = b.pendingDv_ = b.pendingDw_ = b.pendingAngularImpulse_ =
+      Vector3::Zero();
 }
 
 void Impl::WriteBack() {

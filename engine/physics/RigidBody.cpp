@@ -49,7 +49,8 @@ void RigidBody::SetMass(float mass) {
 void RigidBody::SetKinematic(bool kinematic) {
   if (kinematic == kinematic_) return;
   kinematic_ = kinematic;
-  if (kinematic) pendingForce_ = pendingTorque_ = pendingDv_ = pendingDw_ = pendingAngularImpulse_ = Vector3::Zero();
+  if (kinematic)
+    pendingForce_ = pendingTorque_ = pendingDv_ = pendingDw_ = pendingAngularImpulse_ = Vector3::Zero();
   if (world_) world_->ApplyKinematicSwitch(*this);
 }
 
@@ -154,7 +155,8 @@ bool RigidBody::InWorld() const { return rec_ && rec_->inWorld; }
 
 RigidBody* AddRigidBody(SceneObject& obj) {
   if (obj.GetComponent<RigidBody>()) {
-    obj.GetEngine().GetLog().Warning("\"" + obj.Name() + "\" already has a rigid body; not adding a second one");
+    obj.GetEngine().GetLog().Warning("\"" + obj.Name() +
+                                     "\" already has a rigid body; not adding a second one");
     return nullptr;
   }
   return obj.AddComponent<RigidBody>();

@@ -22,7 +22,7 @@ class SceneObject;
 namespace physics_internal {
 struct BodyRec;
 struct Impl;
-}
+}  // namespace physics_internal
 
 class RigidBody final : public Component {
  public:
@@ -106,8 +106,8 @@ class RigidBody final : public Component {
   Vector3 pendingForce_;
   Vector3 pendingTorque_;
   Vector3 pendingDv_;
-  Vector3 pendingAngularImpulse_;   // world-space, turned into dw with the inertia at the step
-  Vector3 pendingDw_;               // angular velocity change, mass ignored
+  Vector3 pendingAngularImpulse_;  // world-space, turned into dw with the inertia at the step
+  Vector3 pendingDw_;              // angular velocity change, mass ignored
 };
 
 // Adds a body unless the object already has one: then nothing is added, a warning is logged and

@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
 #include <thread>
+
+#include <sys/types.h>
+#include <sys/wait.h>
 
 extern char** environ;
 
@@ -52,7 +53,8 @@ bool DesktopUrlOpener::IsAcceptable(std::string_view url) {
 
 bool DesktopUrlOpener::Open(const std::string& url) {
   if (!IsAcceptable(url)) {
-    log_.Warning("UrlOpener: refused to open '" + Printable(url) + "': only https:// addresses of URL characters are opened");
+    log_.Warning("UrlOpener: refused to open '" + Printable(url) +
+                 "': only https:// addresses of URL characters are opened");
     return false;
   }
 

@@ -1,10 +1,11 @@
 #include "engine/platform/NetworkReachability.h"
 
 #include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
 
 #include <map>
+
+#include <net/if.h>
+#include <sys/socket.h>
 
 namespace engine {
 

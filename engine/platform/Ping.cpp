@@ -1,16 +1,17 @@
 #include "engine/platform/Ping.h"
 
-#include <arpa/inet.h>
 #include <errno.h>
-#include <netinet/in.h>
-#include <netinet/ip_icmp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/ip_icmp.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
 
 #include "engine/core/Log.h"
 
@@ -103,7 +104,8 @@ std::shared_ptr<PingRequest> IcmpPinger::Send(const std::string& address) {
   if (!options_.allowRemote && !IsLoopback(address)) {
     if (!loggedRemote_) {
       loggedRemote_ = true;
-      log_.Warning("Ping: " + address + " is not a loopback address and remote pings are off; pings to it fail");
+      log_.Warning("Ping: " + address +
+                   " is not a loopback address and remote pings are off; pings to it fail");
     }
     request->Fail();
     return request;
@@ -164,7 +166,8 @@ void IcmpPinger::RunJob(const Job& job) {
     return;
   }
   for (;;) {
-    int elapsed = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    int elapsed =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
     int left = options_.timeoutMs - elapsed;
     if (left <= 0) break;
     pollfd fds[2] = {{job.fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
@@ -192,14 +195,9 @@ std::shared_ptr<PingRequest> FakePinger::Send(const std::string& address) {
   addresses_.push_back(address);
   auto request = std::make_shared<PingRequest>(address);
   switch (mode) {
-    case Mode::AnswerAtOnce:
-      request->Answer(1);
-      break;
-    case Mode::Never:
-      break;
-    case Mode::Manual:
-      pending_.push_back(request);
-      break;
+    case Mode::AnswerAtOnce: request->Answer(1); break;
+    case Mode::Never: break;
+    case Mode::Manual: pending_.push_back(request); break;
   }
   return request;
 }

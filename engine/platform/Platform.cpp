@@ -1,13 +1,14 @@
 #include "engine/platform/Platform.h"
 
-#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <dlfcn.h>
-#include <stb/stb_image_write.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
+
+#include <GLES3/gl3.h>
+#include <stb/stb_image_write.h>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/FramePacer.h"
@@ -33,9 +34,9 @@ void KeepGlDriversLoaded() {
   static bool loaded = false;
   if (loaded) return;
   loaded = true;
-  for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                          "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0",
-                          "libGLX_mesa.so.0"})
+  for (const char* lib :
+       {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+        "libEGL_mesa.so.0", "libGLX_mesa.so.0"})
     dlopen(lib, RTLD_NOW | RTLD_NODELETE);
 #endif
 }
@@ -57,6 +58,7 @@ struct Platform::Impl {
   std::vector<uint8_t> frame;
   int frameW = 0, frameH = 0;
   std::string driver, glVersion, glRenderer;
+  GLsync lastFrameDone = nullptr;  // offscreen: signalled once the previous frame is rasterised
 
   void Fail(Engine& e, const std::string& what) {
     e.GetLog().Error("Platform: " + what + ": " + SDL_GetError());
@@ -82,6 +84,22 @@ struct Platform::Impl {
     for (size_t i = 3; i < frame.size(); i += 4) frame[i] = 255;
     frameW = w;
     frameH = h;
+  }
+  // The offscreen surface is an EGL pbuffer, and swapping a pbuffer does nothing at all: no
+  // flush and no wait. Nothing then holds the CPU back, and the driver keeps queuing frames of
+  // commands that its rasteriser threads have not caught up with (on llvmpipe about 2.5 MB more
+  // memory a frame at 540x960, 1.6 GB after 600 frames). A window's swap throttles; this does the
+  // same: the frame just drawn is sent off, and the CPU waits until the one before it has been
+  // rasterised, so the next frame's game work still overlaps this one's rasterising.
+  void ThrottleOffscreen() {
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (lastFrameDone) {
+      // Bounded, so that a lost fence cannot hang a batch run; one frame takes milliseconds.
+      glClientWaitSync(lastFrameDone, 0, 2'000'000'000);
+      glDeleteSync(lastFrameDone);
+    }
+    lastFrameDone = done;
   }
 };
 
@@ -138,8 +156,8 @@ bool Platform::Open(Engine& engine, const PlatformConfig& config) {
   m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               config.width, config.height, flags);
   if (!m.window) {
-    m.Fail(engine, "cannot create a " + std::to_string(config.width) + "x" +
-                       std::to_string(config.height) + " window on the " + m.driver + " driver");
+    m.Fail(engine, "cannot create a " + std::to_string(config.width) + "x" + std::to_string(config.height) +
+                       " window on the " + m.driver + " driver");
     Close();
     return false;
   }
@@ -160,14 +178,18 @@ bool Platform::Open(Engine& engine, const PlatformConfig& config) {
   SDL_GL_SetSwapInterval(!config.offscreen && config.vsync ? 1 : 0);
   m.pointer = std::make_unique<PointerRouter>(engine.GetInput());
   m.UpdateSizes(engine);
-  engine.GetLog().Info("Platform: " + m.driver + " video, " + m.glVersion + " (" + m.glRenderer +
-                       "), " + std::to_string(engine.GetInput().ScreenWidth()) + "x" +
+  engine.GetLog().Info("Platform: " + m.driver + " video, " + m.glVersion + " (" + m.glRenderer + "), " +
+                       std::to_string(engine.GetInput().ScreenWidth()) + "x" +
                        std::to_string(engine.GetInput().ScreenHeight()) + " pixels");
   return true;
 }
 
 void Platform::Close() {
   Impl& m = *impl_;
+  if (m.lastFrameDone) {
+    glDeleteSync(m.lastFrameDone);
+    m.lastFrameDone = nullptr;
+  }
   if (m.context) {
     SDL_GL_DeleteContext(m.context);
     m.context = nullptr;
@@ -193,17 +215,13 @@ void Platform::PumpEvents(Engine& engine) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-      case SDL_APP_TERMINATING:
-        engine.RequestQuit();
-        break;
+      case SDL_APP_TERMINATING: engine.RequestQuit(); break;
       case SDL_APP_WILLENTERBACKGROUND:
       case SDL_APP_DIDENTERBACKGROUND:
         p.Cancel();
         engine.SetPaused(true);
         break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        engine.SetPaused(false);
-        break;
+      case SDL_APP_DIDENTERFOREGROUND: engine.SetPaused(false); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -212,15 +230,10 @@ void Platform::PumpEvents(Engine& engine) {
             engine.SetPaused(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED:
-            engine.SetPaused(false);
-            break;
+          case SDL_WINDOWEVENT_RESTORED: engine.SetPaused(false); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED:
-            m.UpdateSizes(engine);
-            break;
-          default:
-            break;
+          case SDL_WINDOWEVENT_RESIZED: m.UpdateSizes(engine); break;
+          default: break;
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -244,8 +257,7 @@ void Platform::PumpEvents(Engine& engine) {
       case SDL_FINGERMOTION:
         p.FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, e.tfinger.touchId == SDL_MOUSE_TOUCHID);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -282,10 +294,11 @@ int64_t Platform::Run(Engine& engine, const RunOptions& options, const std::func
     engine.Frame(dt);
     pauseDelivered = engine.Paused();
     ++frames;
-    bool last = (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested() ||
-                (until && until());
+    bool last =
+        (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested() || (until && until());
     if (options.captureLastFrame && last) m.Capture(engine);
     SDL_GL_SwapWindow(m.window);
+    if (m.config.offscreen) m.ThrottleOffscreen();
     if (last) break;
     if (paced) {
       frameStart = FramePacer::NextStart(frameStart, Clock::now(), engine.GetTime().TargetFrameRate());

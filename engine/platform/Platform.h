@@ -31,8 +31,8 @@ struct PlatformConfig {
 };
 
 struct RunOptions {
-  int64_t frames = -1;    // stop after this many frames; negative: until quit
-  double fixedDt = 0.0;   // every frame lasts this many unscaled seconds; 0: real time
+  int64_t frames = -1;            // stop after this many frames; negative: until quit
+  double fixedDt = 0.0;           // every frame lasts this many unscaled seconds; 0: real time
   bool captureLastFrame = false;  // keep the pixels of the last frame for SaveScreenshot
 
   static RunOptions Fixed(int64_t frames, double dt, bool capture = false) {

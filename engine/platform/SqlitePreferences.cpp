@@ -1,7 +1,5 @@
 #include "engine/platform/SqlitePreferences.h"
 
-#include <sqlite3.h>
-
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -9,6 +7,8 @@
 #include <limits>
 #include <system_error>
 #include <vector>
+
+#include <sqlite3.h>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -57,10 +57,8 @@ bool MeansUnusable(int rc) {
     case SQLITE_NOMEM:
     case SQLITE_FULL:
     case SQLITE_READONLY:
-    case SQLITE_INTERRUPT:
-      return false;
-    default:
-      return true;
+    case SQLITE_INTERRUPT: return false;
+    default: return true;
   }
 }
 
@@ -148,8 +146,8 @@ SqlitePreferences::SqlitePreferences(const std::string& directory, Log& log)
     std::string movedTo;
     std::string moveError = MoveAside(movedTo);
     if (!moveError.empty()) {
-      log_.Error("Preferences: the store " + path_ + " is unusable (" + reason + ") and could not be moved aside (" +
-                 moveError + "); preferences will not be saved");
+      log_.Error("Preferences: the store " + path_ + " is unusable (" + reason +
+                 ") and could not be moved aside (" + moveError + "); preferences will not be saved");
       return;
     }
     log_.Error("Preferences: the store " + path_ + " is unusable (" + reason + "); kept it as " + movedTo +
@@ -158,7 +156,8 @@ SqlitePreferences::SqlitePreferences(const std::string& directory, Log& log)
   }
   if (result != OpenResult::Ok) {
     CloseStore();
-    log_.Error("Preferences: cannot open the store " + path_ + " (" + reason + "); preferences will not be saved");
+    log_.Error("Preferences: cannot open the store " + path_ + " (" + reason +
+               "); preferences will not be saved");
   }
 }
 
@@ -241,7 +240,9 @@ SqlitePreferences::OpenResult SqlitePreferences::OpenStore(std::string& reason) 
     Statement& stmt;
     const char* sql;
   } statements[] = {
-      {db.upsert, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+      {db.upsert,
+       "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+       "excluded.value"},
       {db.remove, "DELETE FROM prefs WHERE key = ?1"},
       {db.clear, "DELETE FROM prefs"},
       {db.begin, "BEGIN IMMEDIATE"},
@@ -289,7 +290,8 @@ SqlitePreferences::OpenResult SqlitePreferences::LoadValues(std::string& reason)
     return MeansUnusable(rc) ? OpenResult::Unusable : OpenResult::Unavailable;
   }
   if (skipped > 0)
-    log_.Warning("Preferences: ignored " + std::to_string(skipped) + " value(s) of unexpected type in " + path_);
+    log_.Warning("Preferences: ignored " + std::to_string(skipped) + " value(s) of unexpected type in " +
+                 path_);
   return OpenResult::Ok;
 }
 
@@ -325,7 +327,9 @@ std::string SqlitePreferences::GetString(const std::string& key, const std::stri
   return cache_.GetString(key, defaultValue);
 }
 
-void SqlitePreferences::SetString(const std::string& key, const std::string& value) { cache_.Set(key, value); }
+void SqlitePreferences::SetString(const std::string& key, const std::string& value) {
+  cache_.Set(key, value);
+}
 
 bool SqlitePreferences::HasKey(const std::string& key) const { return cache_.HasKey(key); }
 

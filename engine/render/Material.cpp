@@ -42,8 +42,6 @@ Color Material::DrawEmission() const {
   return Color::Clear();
 }
 
-bool Material::IsTransparent() const {
-  return shading_ == Shading::Additive || DrawColor().a < 0.999f;
-}
+bool Material::IsTransparent() const { return shading_ == Shading::Additive || DrawColor().a < 0.999f; }
 
 }  // namespace engine

@@ -94,8 +94,8 @@ void Mesh::Finish() {
     for (size_t t = 0; t + 2 < data_.indices.size(); t += 3) {
       uint32_t a = data_.indices[t], b = data_.indices[t + 1], c = data_.indices[t + 2];
       // Unnormalised: larger faces weigh more.
-      Vector3 f = Vector3::Cross(data_.positions[b] - data_.positions[a],
-                                 data_.positions[c] - data_.positions[a]);
+      Vector3 f =
+          Vector3::Cross(data_.positions[b] - data_.positions[a], data_.positions[c] - data_.positions[a]);
       data_.normals[a] += f;
       data_.normals[b] += f;
       data_.normals[c] += f;
@@ -143,9 +143,9 @@ std::shared_ptr<const Mesh> Mesh::Box(Vector3 size) {
     Vector3 n, u, v;
   };
   const Face faces[6] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
   };
   for (const Face& f : faces) {
     Vector3 c = Vector3::Scale(f.n, h), u = Vector3::Scale(f.u, h), v = Vector3::Scale(f.v, h);

@@ -20,10 +20,10 @@ namespace engine {
 
 struct MeshData {
   std::vector<Vector3> positions;
-  std::vector<Vector3> normals;  // empty: smooth normals are computed
-  std::vector<Color> colors;     // empty: white (vertex colours multiply the material colour)
-  std::vector<Vector2> uvs;      // empty: zero; (0, 0) is the image's bottom-left
-  std::vector<uint32_t> indices; // three per triangle
+  std::vector<Vector3> normals;   // empty: smooth normals are computed
+  std::vector<Color> colors;      // empty: white (vertex colours multiply the material colour)
+  std::vector<Vector2> uvs;       // empty: zero; (0, 0) is the image's bottom-left
+  std::vector<uint32_t> indices;  // three per triangle
 };
 
 // One ring of a surface of revolution about the y axis.
@@ -49,16 +49,13 @@ class Mesh {
   static std::shared_ptr<const Mesh> Box(Vector3 size = Vector3::One());
   static std::shared_ptr<const Mesh> Sphere(float radius = 0.5f, int segments = 16, int rings = 10);
   // Total height includes both caps; a height below 2 * radius gives a sphere.
-  static std::shared_ptr<const Mesh> Capsule(float radius = 0.5f, float height = 2.0f,
-                                             int segments = 14, int capRings = 4);
-  static std::shared_ptr<const Mesh> Cylinder(float radius = 0.5f, float height = 2.0f,
-                                              int segments = 16);
+  static std::shared_ptr<const Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 14,
+                                             int capRings = 4);
+  static std::shared_ptr<const Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 16);
   // Base at y = -height / 2, tip at +height / 2.
-  static std::shared_ptr<const Mesh> Cone(float radius = 0.5f, float height = 1.0f,
-                                          int segments = 16);
+  static std::shared_ptr<const Mesh> Cone(float radius = 0.5f, float height = 1.0f, int segments = 16);
   // In the xz plane, facing +y.
-  static std::shared_ptr<const Mesh> Plane(float width = 10.0f, float depth = 10.0f,
-                                           int subdivisions = 1);
+  static std::shared_ptr<const Mesh> Plane(float width = 10.0f, float depth = 10.0f, int subdivisions = 1);
   // The vertex data of a surface of revolution about y, its profile listed from the top down.
   // The seam column is doubled so that a texture wraps once around; the ends stay open unless
   // the profile closes them at the axis. For shapes of one's own: transform the data, then FromData.

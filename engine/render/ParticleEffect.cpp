@@ -69,9 +69,7 @@ void ParticleEffect::Emit(int count) {
     Vector3 sphereDir{rxy * std::cos(phi), rxy * std::sin(phi), zc};
     Vector3 dir, offset;
     switch (s.shape) {
-      case EmitShape::Point:
-        dir = sphereDir;
-        break;
+      case EmitShape::Point: dir = sphereDir; break;
       case EmitShape::Sphere:
         dir = sphereDir;
         offset = sphereDir * (s.shapeRadius * std::cbrt(Random01()));
@@ -91,7 +89,8 @@ void ParticleEffect::Emit(int count) {
     p.position = origin + offset;
     p.velocity = dir * Range(s.speed);
     size_t colors = s.startColors.size();
-    p.color = colors ? s.startColors[std::min(colors - 1, static_cast<size_t>(Random01() * static_cast<float>(colors)))]
+    p.color = colors ? s.startColors[std::min(colors - 1,
+                                              static_cast<size_t>(Random01() * static_cast<float>(colors)))]
                      : Color::White();
     p.size = Range(s.size);
     p.age = 0.0f;

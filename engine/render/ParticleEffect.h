@@ -44,10 +44,10 @@ struct ParticleSettings {
   float shapeRadius = 0.1f;  // start positions within this distance of the object
   float coneAngle = 25.0f;   // degrees around the object's forward axis (Cone)
   std::vector<Color> startColors = std::vector<Color>(1, Color::White());  // each particle picks one
-  Color colorOverLifeStart{1, 1, 1, 1};            // multiplies the start colour...
-  Color colorOverLifeEnd{1, 1, 1, 0};              // ...fading to this at the end of life
-  float sizeOverLifeEnd = 1.0f;                    // size multiplier at the end of life
-  Vector2 spin{0.0f, 0.0f};                        // min, max degrees per second
+  Color colorOverLifeStart{1, 1, 1, 1};                                    // multiplies the start colour...
+  Color colorOverLifeEnd{1, 1, 1, 0};  // ...fading to this at the end of life
+  float sizeOverLifeEnd = 1.0f;        // size multiplier at the end of life
+  Vector2 spin{0.0f, 0.0f};            // min, max degrees per second
   ParticleLook look = ParticleLook::Soft;
   bool additive = false;
   int maxParticles = 400;

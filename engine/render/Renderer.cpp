@@ -1,9 +1,9 @@
 #include "engine/render/Renderer.h"
 
-#include <GLES3/gl3.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <GLES3/gl3.h>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -492,8 +492,7 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
     (mr->CurrentMaterial().IsTransparent() ? transparent : opaque).push_back({mr, gpu, depth});
   }
   // Opaque grouped by mesh (fewer buffer switches); transparent far to near.
-  std::sort(opaque.begin(), opaque.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.gpu < b.gpu; });
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.gpu < b.gpu; });
   std::stable_sort(transparent.begin(), transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 

@@ -1,10 +1,10 @@
 // Renderer: blob shadows, lines, trails, particles and debug lines, all built on the CPU into
 // one stream of world-space vertices per camera.
 
-#include <GLES3/gl3.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <GLES3/gl3.h>
 
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,8 +16,8 @@ namespace engine {
 
 namespace {
 
-constexpr float SHADOW_Y = 0.02f;          // just above the ground, against z-fighting
-constexpr float SHADOW_STRENGTH = 0.42f;   // alpha at the centre when touching the ground
+constexpr float SHADOW_Y = 0.02f;                         // just above the ground, against z-fighting
+constexpr float SHADOW_STRENGTH = 0.42f;                  // alpha at the centre when touching the ground
 constexpr Color SHADOW_COLOR{0.10f, 0.13f, 0.16f, 1.0f};  // a cool dark, never pure black
 
 Color Mix(Color a, Color b, float t) {
@@ -67,8 +67,8 @@ void Renderer::Impl::BuildBlobShadows() {
     const float cx[4] = {-r, -r, r, r}, cz[4] = {-r, r, r, -r};
     const float u[4] = {0, 0, 1, 1}, v[4] = {0, 1, 1, 0};
     for (int k : {0, 1, 2, 0, 2, 3})
-      fx.push_back({pos.x + cx[k], SHADOW_Y, pos.z + cz[k], SHADOW_COLOR.r, SHADOW_COLOR.g,
-                    SHADOW_COLOR.b, a, u[k], v[k]});
+      fx.push_back({pos.x + cx[k], SHADOW_Y, pos.z + cz[k], SHADOW_COLOR.r, SHADOW_COLOR.g, SHADOW_COLOR.b, a,
+                    u[k], v[k]});
     ++current.blobShadows;
   }
   EndFxBatch();

@@ -12,8 +12,7 @@ unsigned Renderer::Impl::TextureFor(const Sprite* sprite) {
   // The id is trusted only if this renderer made it for this very sprite: a sprite may carry an
   // id from an earlier renderer (another GL context).
   auto it = textures.find(sprite->textureId);
-  if (sprite->textureId != 0 && it != textures.end() && it->second.sprite == sprite)
-    return sprite->textureId;
+  if (sprite->textureId != 0 && it != textures.end() && it->second.sprite == sprite) return sprite->textureId;
   size_t expected = static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4;
   if (sprite->width <= 0 || sprite->height <= 0 || sprite->rgba.size() != expected) {
     if (!reportedSprites[sprite->path]) {
@@ -31,8 +30,8 @@ unsigned Renderer::Impl::TextureFor(const Sprite* sprite) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Row 0 of the sprite (its top) goes to t = 0: UI uvs address it directly, mesh uvs
   // (bottom-left origin) are flipped in the shader.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, sprite->rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               sprite->rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -51,8 +50,7 @@ void Renderer::Impl::DrawUi(const UiDrawList& list) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glUseProgram(uiProgram.id);
-  glUniform2f(uiProgram.screen, static_cast<float>(in.ScreenWidth()),
-              static_cast<float>(in.ScreenHeight()));
+  glUniform2f(uiProgram.screen, static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight()));
   glUniform1i(uiProgram.tex, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao);
@@ -63,8 +61,7 @@ void Renderer::Impl::DrawUi(const UiDrawList& list) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                list.indices.data(), GL_STREAM_DRAW);
   for (const UiDrawCmd& cmd : list.cmds) {
-    if (cmd.indexCount == 0 ||
-        static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list.indices.size())
+    if (cmd.indexCount == 0 || static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list.indices.size())
       continue;
     if (cmd.blend == UiBlend::Additive)
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);

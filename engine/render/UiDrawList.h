@@ -53,8 +53,8 @@ struct UiDrawList {
   // A quad without texture.
   void AddRect(const Vector2 corners[4], Color c);
   // Free triangles (radial fills, rounded shapes): indices refer to `verts`, three per triangle.
-  void AddTriangles(std::span<const UiVertex> verts, std::span<const uint32_t> triIndices,
-                    const Sprite* tex, bool alphaOnly = false, UiBlend b = UiBlend::Alpha);
+  void AddTriangles(std::span<const UiVertex> verts, std::span<const uint32_t> triIndices, const Sprite* tex,
+                    bool alphaOnly = false, UiBlend b = UiBlend::Alpha);
   bool Empty() const { return cmds.empty(); }
 
  private:

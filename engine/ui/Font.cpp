@@ -1,12 +1,12 @@
 #include "engine/ui/Font.h"
 
-#include <stb/stb_truetype.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+
+#include <stb/stb_truetype.h>
 
 #include "engine/core/Log.h"
 
@@ -97,8 +97,8 @@ uint32_t Font::NextCodepoint(std::string_view s, size_t& i) {
 float Font::Kerning(int a, int b, float size) const {
   int16_t& k = impl_->kern[static_cast<size_t>(a * CHAR_COUNT + b)];
   if (k == KERN_UNKNOWN)
-    k = static_cast<int16_t>(stbtt_GetGlyphKernAdvance(&impl_->info, impl_->glyphIndex[static_cast<size_t>(a)],
-                                                       impl_->glyphIndex[static_cast<size_t>(b)]));
+    k = static_cast<int16_t>(stbtt_GetGlyphKernAdvance(
+        &impl_->info, impl_->glyphIndex[static_cast<size_t>(a)], impl_->glyphIndex[static_cast<size_t>(b)]));
   return static_cast<float>(k) * impl_->emScale * size;
 }
 
@@ -143,7 +143,8 @@ bool Font::Pack(int sizeClass) {
     if (!stbtt_PackBegin(&ctx, coverage.data(), width, height, 0, 1, nullptr)) break;
     stbtt_PackSetOversampling(&ctx, OVERSAMPLE, OVERSAMPLE);
     stbtt_packedchar chars[CHAR_COUNT];
-    int ok = stbtt_PackFontRange(&ctx, impl_->bytes.data(), 0, STBTT_POINT_SIZE(em), FIRST_CHAR, CHAR_COUNT, chars);
+    int ok = stbtt_PackFontRange(&ctx, impl_->bytes.data(), 0, STBTT_POINT_SIZE(em), FIRST_CHAR, CHAR_COUNT,
+                                 chars);
     stbtt_PackEnd(&ctx);
     if (!ok) continue;
 
@@ -162,8 +163,8 @@ bool Font::Pack(int sizeClass) {
     float iw = 1.0f / static_cast<float>(width), ih = 1.0f / static_cast<float>(height);
     for (int i = 0; i < CHAR_COUNT; ++i) {
       const stbtt_packedchar& pc = chars[i];
-      atlas->glyphs[static_cast<size_t>(i)] = {pc.xoff,         -pc.yoff2,      pc.xoff2,       -pc.yoff,
-                                               pc.x0 * iw,      pc.y0 * ih,     pc.x1 * iw,     pc.y1 * ih};
+      atlas->glyphs[static_cast<size_t>(i)] = {pc.xoff,    -pc.yoff2,  pc.xoff2,   -pc.yoff,
+                                               pc.x0 * iw, pc.y0 * ih, pc.x1 * iw, pc.y1 * ih};
     }
     atlas->ok = true;
     atlases_[static_cast<size_t>(sizeClass)] = std::move(atlas);

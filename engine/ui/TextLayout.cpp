@@ -117,7 +117,9 @@ TextLayout TextLayout::Build(const Font* font, std::string_view text, const Text
       if (font) pen += font->Advance(chars[j].slot, size);
       if (j + 1 == inkEnd) line.width = pen;
     }
-    if (s.end > s.begin) line.text.assign(text.substr(chars[s.begin].byteBegin, chars[s.end - 1].byteEnd - chars[s.begin].byteBegin));
+    if (s.end > s.begin)
+      line.text.assign(
+          text.substr(chars[s.begin].byteBegin, chars[s.end - 1].byteEnd - chars[s.begin].byteBegin));
     line.x = column == 0 ? 0.0f : column == 1 ? (rect.x - line.width) * 0.5f : rect.x - line.width;
     line.baseline = blockTop - ascent - static_cast<float>(k) * out.lineHeight_;
     for (Glyph& g : placed) {

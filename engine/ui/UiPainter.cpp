@@ -17,7 +17,8 @@ constexpr int MAX_POLY = 16;
 
 UiVertex Lerp(const UiVertex& a, const UiVertex& b, float t) {
   auto l = [t](float x, float y) { return x + (y - x) * t; };
-  return {l(a.x, b.x), l(a.y, b.y), l(a.u, b.u), l(a.v, b.v), l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
+  return {l(a.x, b.x), l(a.y, b.y), l(a.u, b.u), l(a.v, b.v),
+          l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
 }
 
 // One Sutherland-Hodgman pass: keeps the part of the polygon where dist(v) >= 0.
@@ -71,8 +72,8 @@ void UiPainter::Polygon(const UiVertex* v, int n, const Sprite* tex, bool alphaO
     idx[k++] = static_cast<uint32_t>(i);
     idx[k++] = static_cast<uint32_t>(i + 1);
   }
-  list_.AddTriangles(std::span<const UiVertex>(bufA, static_cast<size_t>(m)), std::span<const uint32_t>(idx, k), tex,
-                     alphaOnly);
+  list_.AddTriangles(std::span<const UiVertex>(bufA, static_cast<size_t>(m)),
+                     std::span<const uint32_t>(idx, k), tex, alphaOnly);
 }
 
 void UiPainter::Quad(const Vector2 p[4], const Vector2 uv[4], Color c, const Sprite* tex, bool alphaOnly) {
@@ -159,10 +160,10 @@ void UiPainter::Image(const ImageWidget& image, const UiAffine& a, Vector2 size,
   }
 
   // Radial: angles in the image's normalised square, so a quarter fill always reaches a corner.
-  float start = origin == FillOrigin::Bottom ? -0.5f * PI
-              : origin == FillOrigin::Right  ? 0.0f
-              : origin == FillOrigin::Top    ? 0.5f * PI
-                                             : PI;
+  float start = origin == FillOrigin::Bottom  ? -0.5f * PI
+                : origin == FillOrigin::Right ? 0.0f
+                : origin == FillOrigin::Top   ? 0.5f * PI
+                                              : PI;
   float dir = image.FillClockwise() ? -1.0f : 1.0f;
   float sweep = fill * 2.0f * PI;
   auto boundary = [&](float angle) {
@@ -184,7 +185,8 @@ void UiPainter::Image(const ImageWidget& image, const UiAffine& a, Vector2 size,
   const float cornerAngles[4] = {0.25f * PI, 0.75f * PI, -0.75f * PI, -0.25f * PI};
   for (float ca : cornerAngles) {
     float delta = wrap(dir < 0.0f ? start - ca : ca - start);
-    if (delta > 0.0f && delta < sweep) stops[n++] = {delta, vertex(ca > -PI * 0.5f && ca < PI * 0.5f ? 1.0f : 0.0f, ca > 0.0f ? 1.0f : 0.0f)};
+    if (delta > 0.0f && delta < sweep)
+      stops[n++] = {delta, vertex(ca > -PI * 0.5f && ca < PI * 0.5f ? 1.0f : 0.0f, ca > 0.0f ? 1.0f : 0.0f)};
   }
   // At most four corners: an insertion sort by how far round the sweep they come.
   for (int i = 2; i < n; ++i)
@@ -194,7 +196,8 @@ void UiPainter::Image(const ImageWidget& image, const UiAffine& a, Vector2 size,
   for (int i = 0; i + 1 < n; ++i) Triangle(centre, stops[i].v, stops[i + 1].v, sprite);
 }
 
-void UiPainter::TextRun(const Font* font, const TextLayout& layout, float fontSize, const UiAffine& a, Color c) {
+void UiPainter::TextRun(const Font* font, const TextLayout& layout, float fontSize, const UiAffine& a,
+                        Color c) {
   if (!font || c.a <= 0.0f || layout.Glyphs().empty()) return;
   // The font is logically const here; packing an atlas on first use is a cache fill.
   const Font::Atlas* atlas = const_cast<Font*>(font)->AtlasFor(fontSize * a.YScale());

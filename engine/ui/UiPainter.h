@@ -22,7 +22,9 @@ struct UiAffine {
   Vector2 origin;  // screen position of the rectangle's bottom-left corner
   Vector2 ax;      // screen pixels per unit along the rectangle's x
   Vector2 ay;      // and along its y
-  Vector2 Map(float x, float y) const { return {origin.x + ax.x * x + ay.x * y, origin.y + ax.y * x + ay.y * y}; }
+  Vector2 Map(float x, float y) const {
+    return {origin.x + ax.x * x + ay.x * y, origin.y + ax.y * x + ay.y * y};
+  }
   // Pixels per unit of height: picks the font atlas.
   float YScale() const { return ay.Magnitude(); }
 };
@@ -41,7 +43,8 @@ class UiPainter {
 
   // `alpha` is the panel groups' product; colours are clamped here.
   void Image(const ImageWidget& image, const UiAffine& a, Vector2 size, float alpha);
-  void Text(const TextLabel& label, const Font* font, const TextLayout& layout, const UiAffine& a, float alpha);
+  void Text(const TextLabel& label, const Font* font, const TextLayout& layout, const UiAffine& a,
+            float alpha);
   // Text of the given colour at a layout (the immediate-mode labels share this).
   void TextRun(const Font* font, const TextLayout& layout, float fontSize, const UiAffine& a, Color c);
 

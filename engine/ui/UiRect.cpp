@@ -31,7 +31,8 @@ Vector2 UiRect::ParentSize() const {
 Vector2 UiRect::Size() const {
   if (const auto* root = Object().GetComponent<UiRoot>()) return root->CanvasSize();
   Vector2 ps = ParentSize();
-  return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+  return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+          ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
 }
 
 Vector2 UiRect::LocalMin() const {
@@ -133,7 +134,8 @@ std::array<Vector3, 4> UiRect::WorldCorners() const {
   Vector2 size = Size();
   const SceneObject& obj = Object();
   return {obj.TransformPoint({mn.x, mn.y, 0.0f}), obj.TransformPoint({mn.x, mn.y + size.y, 0.0f}),
-          obj.TransformPoint({mn.x + size.x, mn.y + size.y, 0.0f}), obj.TransformPoint({mn.x + size.x, mn.y, 0.0f})};
+          obj.TransformPoint({mn.x + size.x, mn.y + size.y, 0.0f}),
+          obj.TransformPoint({mn.x + size.x, mn.y, 0.0f})};
 }
 
 UiRoot* UiRect::Root() const {

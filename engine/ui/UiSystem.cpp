@@ -108,7 +108,8 @@ Font* UiSystem::GetFont() {
     tried.push_back(SYSTEM_FONT);
     if (fs::exists(SYSTEM_FONT, ec)) {
       font_ = Font::Load(SYSTEM_FONT, log);
-      if (font_ && !preferred.empty()) log.Warning("UI: font " + preferred + " not found; using " + SYSTEM_FONT);
+      if (font_ && !preferred.empty())
+        log.Warning("UI: font " + preferred + " not found; using " + SYSTEM_FONT);
     }
   }
   if (!font_) {
@@ -136,7 +137,8 @@ std::vector<UiRoot*> UiSystem::ScreenRoots() const {
   std::vector<UiRoot*> roots;
   for (Component* c : engine_.AllComponents()) {
     auto* root = dynamic_cast<UiRoot*>(c);
-    if (!root || !root->Enabled() || root->IsMarkedForDestruction() || !root->Object().ActiveInHierarchy()) continue;
+    if (!root || !root->Enabled() || root->IsMarkedForDestruction() || !root->Object().ActiveInHierarchy())
+      continue;
     // A root inside another root's tree is drawn as part of that tree.
     SceneObject* parent = root->Object().Parent();
     if (parent && parent->GetComponentInParents<UiRoot>()) continue;
@@ -152,7 +154,8 @@ void UiSystem::Layout() {
     for (const auto& child : obj.Children()) self(self, *child);
   };
   for (Component* c : engine_.AllComponents())
-    if (auto* root = dynamic_cast<UiRoot*>(c); root && !root->IsMarkedForDestruction()) syncTree(syncTree, root->Object());
+    if (auto* root = dynamic_cast<UiRoot*>(c); root && !root->IsMarkedForDestruction())
+      syncTree(syncTree, root->Object());
 }
 
 namespace {
@@ -275,12 +278,13 @@ bool UiSystem::SetToggleByUser(Toggle& toggle, bool on) {
 
 // --- immediate-mode GUI ----------------------------------------------------------------------
 
-void UiSystem::GuiLabel(GuiRect rect, std::string_view text, float fontSize, Color color, TextAlignment alignment) {
+void UiSystem::GuiLabel(GuiRect rect, std::string_view text, float fontSize, Color color,
+                        TextAlignment alignment) {
   if (!inGui_) {
     if (!warnedGuiOutside_) {
       warnedGuiOutside_ = true;
-      engine_.GetLog().Warning("UI: GuiLabel is only valid in a script's GUI hook; label \"" + std::string(text) +
-                               "\" ignored");
+      engine_.GetLog().Warning("UI: GuiLabel is only valid in a script's GUI hook; label \"" +
+                               std::string(text) + "\" ignored");
     }
     return;
   }
@@ -353,7 +357,8 @@ void UiSystem::DrawWorldWidgets(UiPainter& painter) {
     items.push_back({w, a, sp.z});
   }
   // Far ones first, so nearer labels draw over them.
-  std::stable_sort(items.begin(), items.end(), [](const Item& l, const Item& r) { return l.depth > r.depth; });
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& l, const Item& r) { return l.depth > r.depth; });
   painter.SetClip(nullptr);
   for (const Item& item : items) {
     float alpha = PanelGroup::For(item.widget->Object()).alpha;

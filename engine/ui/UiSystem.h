@@ -43,7 +43,7 @@ class UiRoot;
 class UiRect;
 
 struct UiConfig {
-  std::string fontPath;  // empty: <asset root>/fonts/, or the system's copy
+  std::string fontPath;        // empty: <asset root>/fonts/, or the system's copy
   bool systemFallback = true;  // try the system's copy when fontPath is missing
 };
 
@@ -133,8 +133,8 @@ class UiSystem : public EngineModule {
   bool pressActive_ = false;
   bool pressOverUi_ = false;
   Vector2 pressPosition_;
-  Vector2 dragFrom_;     // where the drag last moved the content from
-  Vector2 lastPointer_;  // the pointer at the last snapshot
+  Vector2 dragFrom_;                     // where the drag last moved the content from
+  Vector2 lastPointer_;                  // the pointer at the last snapshot
   std::vector<Handle<Control>> clicks_;  // released this frame, delivered in the UI events phase
 
   bool inGui_ = false;

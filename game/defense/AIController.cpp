@@ -35,7 +35,8 @@ void AIController::OnStart() {
     a->SetFloat("Offset", e.GetRandom().Range(0.0f, 1.0f));
     if (isGkBase) a->SetSpeed(0.5f);
   }
-  if (SphereCollider* sphere = Object().GetComponentInHierarchy<SphereCollider>()) sphere->SetRadius(actionRadius);
+  if (SphereCollider* sphere = Object().GetComponentInHierarchy<SphereCollider>())
+    sphere->SetRadius(actionRadius);
   RagdollState(false);
 }
 
@@ -115,7 +116,8 @@ void AIController::ChaseStep(Vector3 aimFrom, Vector3 ball, float dt) {
   SceneObject& self = Object();
   Vector3 pos = self.Position();
   // One unit beyond the target once level with it, so the figure runs through rather than stops.
-  Vector3 aim = pos.z - aimFrom.z > 1.0f ? Vector3(aimFrom.x, pos.y, aimFrom.z) : Vector3(aimFrom.x, pos.y, aimFrom.z + 1.0f);
+  Vector3 aim = pos.z - aimFrom.z > 1.0f ? Vector3(aimFrom.x, pos.y, aimFrom.z)
+                                         : Vector3(aimFrom.x, pos.y, aimFrom.z + 1.0f);
   Vector3 d = aim - pos;
   d.y = 0.0f;
   pos += d.Normalized() * (runSpeed * dt);

@@ -32,11 +32,11 @@ class AIController : public engine::Script {
   Type currentType = Type::Static;
   float runSpeed = 7.0f;       // units per second
   float actionRadius = 20.0f;  // radius of the action sphere that wakes the defender, units
-  bool nearPlayer = false;  // awake: set by the action sphere, cleared while the offense has no ball
-  float leftLimit = -5.0f;  // x where a side-to-side runner turns back
+  bool nearPlayer = false;     // awake: set by the action sphere, cleared while the offense has no ball
+  float leftLimit = -5.0f;     // x where a side-to-side runner turns back
   float rightLimit = 5.0f;
   engine::PhysicsMaterial rag;  // put on every solid collider of the figure by RagdollState
-  float runDir = 1.0f;  // side-to-side runner: +1 towards +x, -1 towards -x
+  float runDir = 1.0f;          // side-to-side runner: +1 towards +x, -1 towards -x
   engine::Handle<PlayerController> PC;
   Action act = Action::Idle;
   engine::Vector3 velocity;  // displacement during the last frame, not per second
@@ -46,7 +46,7 @@ class AIController : public engine::Script {
   float prevDistanceToBall = 50.0f;
   engine::Vector3 ballPos;      // the ball at the last measure of a chase
   engine::Vector3 prevBallPos;  // and at the one before
-  bool isGkBase = false;  // a goalkeeper: sways, runs at the carrier, dives instead of leaping
+  bool isGkBase = false;        // a goalkeeper: sways, runs at the carrier, dives instead of leaping
 
   void OnStart() override;
   void OnTick() override;

@@ -36,7 +36,8 @@ void BallPhysics::OnTick() {
 
 void BallPhysics::OnCollisionEnter(const CollisionInfo& collision) {
   // The shot stops curving once it has hit something after its first half second.
-  if (collision.other && collision.other->Layer() != layers::KEEP_CURVE && timer > 0.5f) extraForce = Vector3::Zero();
+  if (collision.other && collision.other->Layer() != layers::KEEP_CURVE && timer > 0.5f)
+    extraForce = Vector3::Zero();
 }
 
 void BallPhysics::OnTriggerEnter(Collider& other) {

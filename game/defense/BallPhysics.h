@@ -25,14 +25,14 @@ class BallPhysics : public engine::Script {
   engine::Vector3 extraForce;
   bool isFree = false;  // intercepted: a loose physical object from now on
   engine::Handle<PlayerController> PC;
-  float timer = 0.0f;  // seconds since the shot, in physics steps
-  bool goal = false;  // the ball entered the goal volume
-  bool miss = false;  // 2 s of the shot timer ran out without a goal
+  float timer = 0.0f;         // seconds since the shot, in physics steps
+  bool goal = false;          // the ball entered the goal volume
+  bool miss = false;          // 2 s of the shot timer ran out without a goal
   engine::Template ballText;  // a world-space object with a text label in its hierarchy
   float timeLastText = 0.0f;  // cool-down before the next praise text
-  std::array<std::string, TEXT_COUNT> texts = {"SO CLOSE", "CLOSE", "YOU ROCK", "YOU RULE", "RISKY",
-                                               "AWESOME",  "CRAZY", "TOO CLOSE", "ALMOST",  "PERFECT",
-                                               "OMG",      "GREAT", "WOW",       "PRO",     "AMAZING"};
+  std::array<std::string, TEXT_COUNT> texts = {"SO CLOSE", "CLOSE", "YOU ROCK",  "YOU RULE", "RISKY",
+                                               "AWESOME",  "CRAZY", "TOO CLOSE", "ALMOST",   "PERFECT",
+                                               "OMG",      "GREAT", "WOW",       "PRO",      "AMAZING"};
 
   void OnStart() override;
   void OnPhysicsTick() override;

@@ -28,7 +28,8 @@ void BodyControll::OnTick() {
   Vector3 lift = spine->Up() / 5.0f;
   for (const Handle<RigidBody>& h : rigidbodies)
     if (RigidBody* rb = h.Get())
-      if (rb->Object().Name().find("ForeArm") != std::string::npos) rb->AddForce(lift, ForceMode::VelocityChange);
+      if (rb->Object().Name().find("ForeArm") != std::string::npos)
+        rb->AddForce(lift, ForceMode::VelocityChange);
 }
 
 void BodyControll::Deactivate(float time) {

@@ -28,7 +28,8 @@ void PlayerCollider::RagdollState(bool state) {
   if (!self.FindChild("Man") && !self.FindChild("Enemy")) return;
   if (AnimationController* a = self.GetComponentInHierarchy<AnimationController>()) a->SetEnabled(!state);
   for (RigidBody* rb : self.GetComponentsInHierarchy<RigidBody>()) rb->SetKinematic(!state);
-  for (Collider* c : self.GetComponentsInHierarchy<Collider>()) c->SetEnabled(c->IsTrigger() ? !state : state);
+  for (Collider* c : self.GetComponentsInHierarchy<Collider>())
+    c->SetEnabled(c->IsTrigger() ? !state : state);
   for (Collider* c : self.GetComponents<Collider>())
     if (!c->IsTrigger()) c->SetEnabled(!state);
   if (!state) return;

@@ -63,11 +63,12 @@ void AdManager::ShowRewarded(const std::string& place, const LevelInfo& li) {
   if (!ads || !ads->IsRewardVideoReady()) return;
   // The reward may come after this scene is gone (the player left during the advert).
   Handle<AdManager> self(this);
-  ads->ShowVideo(true, place, li,
-                 [self] {
-                   if (AdManager* am = self.Get()) am->ReviveCallback();
-                 },
-                 false);
+  ads->ShowVideo(
+      true, place, li,
+      [self] {
+        if (AdManager* am = self.Get()) am->ReviveCallback();
+      },
+      false);
 }
 
 void AdManager::ReviveCallback() {

@@ -92,7 +92,9 @@ void LevelManager::InitCallback() {
     GetEngine().GetLog().Info("Failed to Initialize the Facebook SDK");
 }
 
-void LevelManager::OnHideGame(bool isGameShown) { GetEngine().GetTime().SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+void LevelManager::OnHideGame(bool isGameShown) {
+  GetEngine().GetTime().SetTimeScale(isGameShown ? 1.0f : 0.0f);
+}
 
 void LevelManager::OnStart() {
   Engine& e = GetEngine();

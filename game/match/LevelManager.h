@@ -34,27 +34,27 @@ class LevelManager : public engine::Script {
   static constexpr int GAME_STATE_PLAYING = 0;  // a play runs, or waits for its first tap
   static constexpr int GAME_STATE_SCORED = 1;   // the offense scored, or the match was won
   static constexpr int GAME_STATE_LOST = 2;     // the ball was lost, or the match was lost
-  static int gameState;  // one of GAME_STATE_*: how the current play stands
+  static int gameState;                         // one of GAME_STATE_*: how the current play stands
   static int yourScore;
   static int enemyScore;
   static int Level;  // 1..40 once loaded; 0: no saved progress
   static int Gold;
   static std::string playerName;
-  static bool inGame;  // a match is in progress
+  static bool inGame;    // a match is in progress
   static int winStreak;  // matches won in a row
   static const engine::Sprite* flagEnemy;
-  static float timeLeft;  // match clock, seconds of scaled time
-  static int round;  // stage of the cup: 0 round one .. 3 final
-  static float difficulty;  // 1..3
+  static float timeLeft;       // match clock, seconds of scaled time
+  static int round;            // stage of the cup: 0 round one .. 3 final
+  static float difficulty;     // 1..3
   static float startDistance;  // the offense starts this many units before z = 100
   static std::string curEnemyName;
-  static bool tied;  // full time came with the scores level: the next point decides
+  static bool tied;          // full time came with the scores level: the next point decides
   static int rewardedCount;  // rewarded revives taken in this match
   static void ResetStatics();
 
   // --- instance state, fresh with every load ---
-  std::vector<std::string> cups{"AMATEUR", "SEMI-PRO", "BRONZE", "SILVER", "GOLD",
-                                "PLATINUM", "DIAMOND", "EARTH", "GALAXY", "UNIVERSE"};
+  std::vector<std::string> cups{"AMATEUR",  "SEMI-PRO", "BRONZE", "SILVER", "GOLD",
+                                "PLATINUM", "DIAMOND",  "EARTH",  "GALAXY", "UNIVERSE"};
   std::vector<std::string> stages{"Round One", "Quater-Final", "Semi-Final", "Final"};
   std::vector<std::string> names;
   Handle<PlayerController> PC;
@@ -63,7 +63,7 @@ class LevelManager : public engine::Script {
   Handle<AdManager> AM;
   bool startedSearching = false;
   float passedTime = 0.0f;  // unscaled seconds since this load
-  int roundedTime = 0;  // passedTime in whole seconds, for the analytics
+  int roundedTime = 0;      // passedTime in whole seconds, for the analytics
 
   // --- scene references ---
   Handle<engine::TextLabel> timer;

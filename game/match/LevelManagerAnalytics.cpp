@@ -27,7 +27,8 @@ void LevelManager::ReportLevelStart() {
 void LevelManager::ReportLevelFinish(const std::string& result) {
   ::LevelInfo info;
   info.LevelNumber = OverallLevel();
-  if (auto* s = Service()) s->LevelFinish(info, "levels", result, roundedTime, 0, Analytics::AnalyticType::All);
+  if (auto* s = Service())
+    s->LevelFinish(info, "levels", result, roundedTime, 0, Analytics::AnalyticType::All);
 }
 
 }  // namespace game

@@ -60,7 +60,8 @@ void LevelManager::ReadNames() {
 
 void LevelManager::PickName() {
   if (names.empty()) return;
-  std::string name = names[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(names.size())))];
+  std::string name =
+      names[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(names.size())))];
   if (name.size() > 8) name = name.substr(0, 8);
   curEnemyName = name;
   PickFlag();

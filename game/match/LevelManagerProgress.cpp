@@ -144,7 +144,8 @@ void LevelManager::VictoryScreen() {
   }
   if (!smileyWin.empty())
     Deref(smileVictory, "smileVictory")
-        .SetSprite(smileyWin[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(smileyWin.size())))]);
+        .SetSprite(smileyWin[static_cast<size_t>(
+            GetEngine().GetRandom().Range(0, static_cast<int>(smileyWin.size())))]);
   StartSequence(ResultAppear(victory), "VictoryAppear");
   Deref(PC, "PC").TimeOut();
   Reset(true);
@@ -156,7 +157,8 @@ void LevelManager::DefeatScreen() {
   GetEngine().Prefs().SetInt("Wins", 0);
   if (!smileyLose.empty())
     Deref(smileDefeat, "smileDefeat")
-        .SetSprite(smileyLose[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(smileyLose.size())))]);
+        .SetSprite(smileyLose[static_cast<size_t>(
+            GetEngine().GetRandom().Range(0, static_cast<int>(smileyLose.size())))]);
   StartSequence(ResultAppear(failure), "FailureAppear");
   Deref(PC, "PC").TimeOut();
   Reset(false);

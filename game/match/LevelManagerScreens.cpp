@@ -19,7 +19,7 @@ namespace game {
 using namespace engine;
 
 namespace {
-const char* const PRAISE[8] = {"EXCELLENT", "AMAZING", "GREAT JOB", "WONDERFUL",
+const char* const PRAISE[8] = {"EXCELLENT",   "AMAZING", "GREAT JOB",    "WONDERFUL",
                                "OUTSTANDING", "PERFECT", "UNBELIEVABLE", "INCREDIBLE"};
 
 bool IsActive(const Handle<PanelGroup>& p) { return p && p->Object().ActiveInHierarchy(); }

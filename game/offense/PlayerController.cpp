@@ -124,7 +124,8 @@ SceneObject* PlayerController::ReturnClickedObject(RaycastHit* hitOut) {
   PhysicsWorld* physics = PhysicsWorld::Of(e);
   if (!cam || !physics) return nullptr;
   Ray ray = cam->ScreenPointToRay(e.GetInput().PointerPosition());
-  auto hit = physics->Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(), PICK_LAYER_MASK);
+  auto hit =
+      physics->Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(), PICK_LAYER_MASK);
   if (!hit) return nullptr;
   if (hitOut) *hitOut = *hit;
   return hit->object->Parent();
@@ -148,7 +149,8 @@ void PlayerController::StartLevel() {
   Deref(LM, "LM").StartLevel();
   StartSequence(EnableBar(), "EnableBar");
   StartSequence(EnableTop(), "EnableTop");
-  for (AnimationController* a : Object().GetComponentsInHierarchy<AnimationController>()) a->SetTrigger("Run");
+  for (AnimationController* a : Object().GetComponentsInHierarchy<AnimationController>())
+    a->SetTrigger("Run");
 }
 
 void PlayerController::StartDeselect(SceneObject* teammate, bool fast) {

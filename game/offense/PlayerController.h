@@ -48,26 +48,26 @@ class PlayerController : public engine::Script {
   Handle<SceneObject> curHolder;     // the carrier, or the passer of the pass in flight
   Handle<SceneObject> targetHolder;  // receiver of the pass in flight
   Handle<SceneObject> ball;          // the equipped skin's ball; absent once the ball is lost
-  bool ballFlying = false;  // a pass is in the air
-  bool fieldGoal = false;  // aiming has begun: taps no longer give pass orders
-  bool shotGoal = false;   // the ball has left the offense's hands for good
-  bool isShooting = false; // winding up the throw
-  bool levelStarted = true;  // the play has begun (its first tap); the scene sets it false at load
-  engine::Curve passTrajectory;  // pass lift over progress 0..1 (times 1.1)
+  bool ballFlying = false;           // a pass is in the air
+  bool fieldGoal = false;            // aiming has begun: taps no longer give pass orders
+  bool shotGoal = false;             // the ball has left the offense's hands for good
+  bool isShooting = false;           // winding up the throw
+  bool levelStarted = true;          // the play has begun (its first tap); the scene sets it false at load
+  engine::Curve passTrajectory;      // pass lift over progress 0..1 (times 1.1)
   Vector3 fieldGoalCam;  // main camera's local position while aiming: behind the thrower; y from the scene
   float fireStrength = 100.0f;  // force per unit of fireDir at the release
-  Vector3 extraForce;  // sideways force on the shot ball every physics tick: the curve
-  Vector3 fireDir;     // shot force direction, ball to aim point; a shorter one is stretched to 40
+  Vector3 extraForce;           // sideways force on the shot ball every physics tick: the curve
+  Vector3 fireDir;              // shot force direction, ball to aim point; a shorter one is stretched to 40
   Vector3 shift{0.0f, 0.2f, 0.65f};  // hand point: above and ahead of a teammate's origin
-  float rotateDir = 1.0f;  // spin of the pass in flight, 0.5..1 either way: times 5 and 3 degrees per frame
+  float rotateDir = 1.0f;   // spin of the pass in flight, 0.5..1 either way: times 5 and 3 degrees per frame
   float animSpeedK = 0.0f;  // aiming ramp: grows by 3 per second of scaled time up to 8
-  float moveSpeed = 8.0f;  // units per second
-  float curSpeed = 0.0f;   // running speed now, units per second; moveSpeed from the start on
+  float moveSpeed = 8.0f;   // units per second
+  float curSpeed = 0.0f;    // running speed now, units per second; moveSpeed from the start on
   float rnd = 0.0f;  // drawn in 0..5 at start: phase and direction of the aim swing, tempo of the wind-up
   float positionShiftBallY = 0.0f;     // over the throwing hand in the wind-up: rises to 1, sinks to -0.5
   float positionShiftBallTime = 0.0f;  // wind-up clock: 3 or 3.5 per second of scaled time, by rnd
-  float fwdK = 1.5f;  // forward carry of the ball in the wind-up: 1.5 down to 1 in a quarter second
-  float time = 0.0f;  // scaled seconds since the play started
+  float fwdK = 1.5f;    // forward carry of the ball in the wind-up: 1.5 down to 1 in a quarter second
+  float time = 0.0f;    // scaled seconds since the play started
   float shiftX = 0.0f;  // sideways offset of the aim point at the posts, units (x)
   float shiftY = 0.0f;  // height of the aim point above 16 units, at the posts
   Vector3 ballShift;    // sideways drift spread along the aim line, units
@@ -77,16 +77,16 @@ class PlayerController : public engine::Script {
   Handle<engine::PanelGroup> bar;
   Handle<engine::PanelGroup> top;
   Handle<engine::UiRect> ballIcon;  // carries the button that asks for the shot
-  bool followBall = false;  // the main camera follows the released shot
-  Vector3 followBallPos;    // offset of the tracking camera from the ball, world units
+  bool followBall = false;          // the main camera follows the released shot
+  Vector3 followBallPos;            // offset of the tracking camera from the ball, world units
   // The energy bar gains 0.75 per endPosZ - startPosZ units run (2.5 in level 1 before the first point).
   float startPosZ = 0.0f;  // never changed
   float endPosZ = 70.0f;
-  float energy = 0.0f;     // shown fill of the bar
-  float energyMax = 0.0f;  // what energy moves towards; may exceed 1
-  int numberOfEnemies = 1;  // defenders in the scene, counted by the match controller
-  bool startAiming = false;  // the field-goal shot was asked for
-  bool startTD = false;      // the touchdown run has begun
+  float energy = 0.0f;         // shown fill of the bar
+  float energyMax = 0.0f;      // what energy moves towards; may exceed 1
+  int numberOfEnemies = 1;     // defenders in the scene, counted by the match controller
+  bool startAiming = false;    // the field-goal shot was asked for
+  bool startTD = false;        // the touchdown run has begun
   Handle<engine::Camera> TDC;  // touchdown camera
   Handle<engine::Camera> MC;   // main camera
   Handle<LevelManager> LM;

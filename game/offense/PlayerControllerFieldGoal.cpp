@@ -83,7 +83,8 @@ bool PlayerController::WindUpPhase() {
   else
     step = Vector3(shiftX / 60.0f + 0.5f, 0, 2).Normalized() * u;
   Vector3 pos = B->Position() + step;
-  if (ThrowHand* hand = H->GetComponentInHierarchy<ThrowHand>()) pos.y = hand->Object().Position().y + positionShiftBallY;
+  if (ThrowHand* hand = H->GetComponentInHierarchy<ThrowHand>())
+    pos.y = hand->Object().Position().y + positionShiftBallY;
   B->SetPosition(pos);
   return true;
 }
@@ -151,7 +152,8 @@ void PlayerController::AimingPhase() {
 }
 
 void PlayerController::ShotTapPhase() {
-  if (!GetEngine().GetInput().PointerPressedThisFrame() || !fieldGoal || animSpeedK <= 0.75f || shotGoal) return;
+  if (!GetEngine().GetInput().PointerPressedThisFrame() || !fieldGoal || animSpeedK <= 0.75f || shotGoal)
+    return;
   Deref(bar, "bar").SetAlpha(0.0f);
   GetEngine().GetTime().SetTimeScale(1.0f);
   if (AnimationController* a = FirstController(curHolder.Get())) {

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void ThrowEvent::OnCreate() { RegisterMethod("ThrowBall", [this] { ThrowBall(); }); }
+void ThrowEvent::OnCreate() {
+  RegisterMethod("ThrowBall", [this] { ThrowBall(); });
+}
 
 void ThrowEvent::ThrowBall() {
   // A carrier knocked down during the wind-up is no longer under the offense: nothing to throw.

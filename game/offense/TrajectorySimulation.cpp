@@ -32,7 +32,8 @@ void TrajectorySimulation::OnTick() {
     float speed = v.Magnitude();
     float t = speed > 0.0f ? segmentScale / speed : 0.0f;
     v += (gravity + pc->extraForce) * t;
-    p[static_cast<size_t>(i)] = p[static_cast<size_t>(i - 1)] + v * t + pc->ballShift / static_cast<float>(segmentCount);
+    p[static_cast<size_t>(i)] =
+        p[static_cast<size_t>(i - 1)] + v * t + pc->ballShift / static_cast<float>(segmentCount);
   }
   line->SetColors(Color(1, 1, 1, 0.65f * colorK), Color(1, 1, 1, 0));
   line->SetPositions(std::move(p));

@@ -17,10 +17,10 @@ class TrajectorySimulation : public engine::Script {
  public:
   engine::Handle<engine::LineRenderer> sightLine;
   engine::Handle<PlayerController> playerFire;  // found each frame at the root of the ball's hierarchy
-  int segmentCount = 30;  // points of the aim line
-  float segmentScale = 1.5f;  // length of flight between two points, units
-  bool isActive = false;  // the aim line is drawn (while aiming)
-  float colorK = 0.0f;  // fade-in, grows to 1
+  int segmentCount = 30;                        // points of the aim line
+  float segmentScale = 1.5f;                    // length of flight between two points, units
+  bool isActive = false;                        // the aim line is drawn (while aiming)
+  float colorK = 0.0f;                          // fade-in, grows to 1
 
   void OnTick() override;
 };

@@ -34,9 +34,9 @@ struct FigureOptions {
   // Local position of the body model under its parent. The default stands a parent that sits
   // on the ground on its feet; a parent at hip height wants (0, 0, 0).
   engine::Vector3 modelPosition = {0.0f, engine::HumanRig::HipHeight(), 0.0f};
-  int layer = 0;            // of the body model and every bone
-  bool bodies = true;       // colliders, rigid bodies and joints
-  bool dressed = true;      // meshes and materials
+  int layer = 0;        // of the body model and every bone
+  bool bodies = true;   // colliders, rigid bodies and joints
+  bool dressed = true;  // meshes and materials
   FigureLook look = FigureLook::For(FigureKind::Teammate);
 };
 
@@ -61,7 +61,9 @@ class FigureBuilder {
   // The options of a kind with its own kit.
   static FigureOptions OptionsFor(FigureKind kind);
   static FigureParts Build(engine::SceneObject& parent, const FigureOptions& options);
-  static FigureParts Build(engine::SceneObject& parent, FigureKind kind) { return Build(parent, OptionsFor(kind)); }
+  static FigureParts Build(engine::SceneObject& parent, FigureKind kind) {
+    return Build(parent, OptionsFor(kind));
+  }
 
   // Animated (false) or ragdoll (true): the controller goes off and the bodies turn dynamic, or
   // the reverse. The game's scripts do this themselves with their own rules; this is the plain

@@ -32,6 +32,8 @@ struct Piece {
 
 // Capsules run along y; Euler z 90 lays one along x, x 90 along z.
 constexpr Vector3 ONE{1, 1, 1};
+// One row per entry, so that the table reads as a table.
+// clang-format off
 const Piece PIECES[] = {
     {HumanBone::Hips, "Look.Pants", Form::Capsule, {0.115f, 0.34f, 0}, {0, -0.01f, 0}, {0, 0, 90}, {1, 1, 0.95f}, Paint::Pants},
     {HumanBone::Spine, "Look.Belly", Form::Capsule, {0.14f, 0.36f, 0}, {0, 0.11f, 0}, {0, 0, 0}, {1, 1, 0.82f}, Paint::Jersey},
@@ -64,6 +66,7 @@ const Piece PIECES[] = {
     {HumanBone::LeftFoot, "Look.Shoe", Form::Capsule, {0.056f, 0.27f, 0}, {0, -0.045f, 0.055f}, {90, 0, 0}, {1, 1, 0.8f}, Paint::Shoes},
     {HumanBone::RightFoot, "Look.Shoe", Form::Capsule, {0.056f, 0.27f, 0}, {0, -0.045f, 0.055f}, {90, 0, 0}, {1, 1, 0.8f}, Paint::Shoes},
 };
+// clang-format on
 
 std::shared_ptr<const Mesh> MakeMesh(Form form, Vector3 size) {
   // Few segments: the look is low-poly on purpose, and 30 figures stay cheap.

@@ -22,7 +22,8 @@ std::shared_ptr<const Mesh> FootballMesh(float length, float radius, int segment
     float ds = 1e-3f;
     float drdy = (r(std::min(s + ds, 1.0f)) - r(std::max(s - ds, 0.0f))) /
                  ((std::min(s + ds, 1.0f) - std::max(s - ds, 0.0f)) * -length);
-    Vector3 n2 = (i == 0) ? Vector3{0, 1, 0} : (i == rings ? Vector3{0, -1, 0} : Vector3{1, -drdy, 0}.Normalized());
+    Vector3 n2 =
+        (i == 0) ? Vector3{0, 1, 0} : (i == rings ? Vector3{0, -1, 0} : Vector3{1, -drdy, 0}.Normalized());
     profile.push_back({r(s), y, n2.x, n2.y});
   }
   MeshData d = Mesh::Revolve(profile, segments);

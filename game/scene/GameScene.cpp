@@ -19,8 +19,8 @@ void SetUpLayers(Engine& e) {
   if (!w) return;
   using namespace layers;
   // Start from "nothing touches" for the layers the scene uses, then allow what the game needs.
-  const int used[] = {DEFAULT, GROUND, TEAMMATE, PICK, BALL, NEAR_MISS, KEEP_CURVE, DEFENDER,
-                      SENSE, SPENT, WAKE, TEAMMATE_BODY, GOAL, POSTS};
+  const int used[] = {DEFAULT,  GROUND, TEAMMATE, PICK, BALL,          NEAR_MISS, KEEP_CURVE,
+                      DEFENDER, SENSE,  SPENT,    WAKE, TEAMMATE_BODY, GOAL,      POSTS};
   for (int a : used)
     for (int b : used) w->SetLayerCollision(a, b, false);
   auto allow = [&](int a, int b) { w->SetLayerCollision(a, b, true); };
@@ -66,7 +66,8 @@ GameSceneParts BuildGameScene(Engine& e) {
   GUIController* gc = e.CreateObject("GUIController")->AddComponent<GUIController>();
   e.CreateObject("FlagsAndNames")->AddComponent<FlagsAndNames>();
   // Opened in the browser by the settings panel's terms and privacy controls.
-  e.CreateObject("AdManager")->AddComponent<AdManager>()->privacyPolicyUrl = "https://gridiron-dash.example/privacy";
+  e.CreateObject("AdManager")->AddComponent<AdManager>()->privacyPolicyUrl =
+      "https://gridiron-dash.example/privacy";
 
   SceneObject* players = e.CreateObject("Players");
   PlayerController* pc = players->AddComponent<PlayerController>();

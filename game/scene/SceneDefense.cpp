@@ -142,10 +142,13 @@ void BuildDefenseTemplates(Engine& e, LevelManager& lm) {
       Group("Single", {{Type::Static, {0, 0, 0}}}),
       Group("Sweepers", {{Type::RunLeftRight, {-3, 0, 0}, -10, 2}, {Type::RunLeftRight, {3, 0, 2}, -2, 10}}),
       Group("Rush", {{Type::Static, {-2, 0, 0}}, {Type::RunForward, {2, 0, 3}}}),
-      Group("Wall", {{Type::Static, {0, 0, 0}}, {Type::RunLeftRight, {-4, 0, 2}, -9, 3}, {Type::RunForward, {4, 0, 4}}}),
+      Group("Wall", {{Type::Static, {0, 0, 0}},
+                     {Type::RunLeftRight, {-4, 0, 2}, -9, 3},
+                     {Type::RunForward, {4, 0, 4}}}),
   };
   // Faster and wider awake with the index, which grows with difficulty.
-  lm.GKs = {Keeper({"KeeperSlow", 5.0f, 18.0f}), Keeper({"Keeper", 6.5f, 20.0f}), Keeper({"KeeperFast", 8.0f, 22.0f})};
+  lm.GKs = {Keeper({"KeeperSlow", 5.0f, 18.0f}), Keeper({"Keeper", 6.5f, 20.0f}),
+            Keeper({"KeeperFast", 8.0f, 22.0f})};
 }
 
 }  // namespace game

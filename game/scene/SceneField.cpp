@@ -36,8 +36,8 @@ void BuildPosts(Engine& e, SceneObject* field) {
   MeshRenderer* bar = AddMesh(e, posts, "Crossbar", Mesh::Cylinder(0.1f, 5.8f), yellow, {0, 3.0f, 0});
   bar->Object().SetLocalRotation(Quaternion::Euler(0, 0, 90));
   for (float x : {-2.8f, 2.8f}) {
-    MeshRenderer* up = AddMesh(e, posts, x < 0 ? "UprightLeft" : "UprightRight", Mesh::Cylinder(0.09f, 6.0f), yellow,
-                               {x, 6.0f, 0});
+    MeshRenderer* up = AddMesh(e, posts, x < 0 ? "UprightLeft" : "UprightRight", Mesh::Cylinder(0.09f, 6.0f),
+                               yellow, {x, 6.0f, 0});
     BoxCollider* c = up->Object().AddComponent<BoxCollider>();
     c->SetSize({0.2f, 6.0f, 0.2f});
     up->Object().SetLayer(layers::POSTS);
@@ -65,8 +65,9 @@ void BuildStands(Engine& e, SceneObject* field) {
   Random& rng = e.GetRandom();
   auto concrete = Mat(Color::FromBytes(150, 156, 168));
   auto seats = Mat(Color::FromBytes(38, 70, 140));
-  const Color shirts[] = {Color::FromBytes(220, 60, 50), Color::FromBytes(250, 250, 250), Color::FromBytes(40, 90, 200),
-                          Color::FromBytes(250, 200, 40), Color::FromBytes(60, 160, 80), Color::FromBytes(30, 30, 40)};
+  const Color shirts[] = {Color::FromBytes(220, 60, 50), Color::FromBytes(250, 250, 250),
+                          Color::FromBytes(40, 90, 200), Color::FromBytes(250, 200, 40),
+                          Color::FromBytes(60, 160, 80), Color::FromBytes(30, 30, 40)};
   auto crowdBody = Mesh::Capsule(0.28f, 0.9f);
   auto crowdHead = Mesh::Sphere(0.17f, 10, 6);
   std::shared_ptr<Material> shirtMats[6];
@@ -102,8 +103,8 @@ void BuildField(Engine& e) {
   auto endZone = Mat(Color::FromBytes(190, 40, 45));
 
   // Surrounding ground, then the playing field in 10-unit mowing stripes from z = -10 to 120.
-  MeshRenderer* ground = AddMesh(e, field, "Ground", Mesh::Plane(160, 260), Mat(Color::FromBytes(58, 128, 56)),
-                                 {0, -0.02f, 55});
+  MeshRenderer* ground =
+      AddMesh(e, field, "Ground", Mesh::Plane(160, 260), Mat(Color::FromBytes(58, 128, 56)), {0, -0.02f, 55});
   BoxCollider* floor = ground->Object().AddComponent<BoxCollider>();
   floor->SetSize({160, 1, 260});
   floor->SetCenter({0, -0.5f, 0});

@@ -14,8 +14,8 @@
 #include "game/offense/PlayerController.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GeneratedArt.h"
-#include "game/scene/Spinner.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/Spinner.h"
 
 namespace game {
 
@@ -40,7 +40,8 @@ const Vector2 CENTER{0.5f, 0.5f};
 const Vector2 BOTTOM{0.5f, 0.0f};
 
 // A centred card with a title, used by every result panel.
-SceneObject* Card(Engine& e, SceneObject* panel, const std::string& title, Color titleColor, TextLabel** titleOut = nullptr) {
+SceneObject* Card(Engine& e, SceneObject* panel, const std::string& title, Color titleColor,
+                  TextLabel** titleOut = nullptr) {
   AddImage(e, panel, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.35f));
   ImageWidget* card = AddImage(e, panel, "Card", CENTER, {0, 40}, {900, 1020}, CARD, art::RoundedPlate(e));
   TextLabel* t = AddLabel(e, &card->Object(), "Title", title, TOP, {0, -110}, {860, 140}, 96, titleColor);
@@ -78,7 +79,8 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   pc.barFiller = filler;
   pc.barText = AddLabel(e, barObj, "Caption", "PASS THE BALL TO DODGE", BOTTOM, {-60, 240}, {900, 80}, 50,
                         Color::White());
-  TextLabel* full = AddLabel(e, barObj, "Caption2", "FIELD GOAL READY!", BOTTOM, {-60, 60}, {760, 60}, 40, GOLD);
+  TextLabel* full =
+      AddLabel(e, barObj, "Caption2", "FIELD GOAL READY!", BOTTOM, {-60, 60}, {760, 60}, 40, GOLD);
   full->SetEnabled(false);
   pc.barText1 = full;
   const std::vector<Skins>& skins = Skins::Catalog(e);
@@ -98,10 +100,12 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   AddImage(e, m, "Shade", CENTER, {0, 0}, {1080, 1920}, Color(0.02f, 0.05f, 0.12f, 0.45f));
   AddLabel(e, m, "Title", "GRIDIRON", TOP, {0, -300}, {1000, 170}, 150, GOLD);
   AddLabel(e, m, "Title2", "DASH", TOP, {0, -450}, {1000, 150}, 130, Color::White());
-  TextLabel* seasonLabel = AddLabel(e, m, "SeasonCaption", "Season 1", TOP, {0, -570}, {600, 70}, 54, Color::White());
+  TextLabel* seasonLabel =
+      AddLabel(e, m, "SeasonCaption", "Season 1", TOP, {0, -570}, {600, 70}, 54, Color::White());
   lm.seasonObj = &seasonLabel->Object();
   ImageWidget* cupCard = AddImage(e, m, "CupCard", CENTER, {0, 40}, {900, 360}, CARD, plate);
-  lm.cupText = AddLabel(e, &cupCard->Object(), "Cup", "AMATEUR LEAGUE CUP", TOP, {0, -55}, {860, 90}, 64, GOLD);
+  lm.cupText =
+      AddLabel(e, &cupCard->Object(), "Cup", "AMATEUR LEAGUE CUP", TOP, {0, -55}, {860, 90}, 64, GOLD);
   Handle<ImageWidget>* stages[4] = {&lm.stage1, &lm.stage2, &lm.stage3, &lm.stage4};
   const char* stageNames[4] = {"Round One", "Quater-Final", "Semi-Final", "Final"};
   for (int k = 0; k < 4; ++k) {
@@ -121,17 +125,24 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   AddImage(e, &purse->Object(), "Coin", {0.0f, 0.5f}, {60, 0}, {76, 76}, Color::White(), art::Coin(e));
   lm.goldField = AddLabel(e, &purse->Object(), "Gold", "100", {0.0f, 0.5f}, {200, 0}, {190, 80}, 60, GOLD,
                           TextAlignment::MiddleLeft);
-  lm.nameFieldPreview = AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -250}, {700, 80}, 56, Color::White());
+  lm.nameFieldPreview =
+      AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -250}, {700, 80}, 56, Color::White());
   SceneObject* nameEdit = e.CreateObject("NameField", m);
   nameEdit->AddComponent<UiRect>()->Place(CENTER, {0, -250}, {700, 80});
   lm.nameField = nameEdit->AddComponent<TextLabel>();
   nameEdit->SetActive(false);
-  AddButton(e, m, "Play", "PLAY", BOTTOM, {0, 420}, {620, 190}, GREEN, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->StartSearching();
-  }, 96);
-  AddButton(e, m, "SettingsButton", "SETTINGS", BOTTOM, {0, 220}, {420, 110}, GREY, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->OpenSettings();
-  }, 48);
+  AddButton(
+      e, m, "Play", "PLAY", BOTTOM, {0, 420}, {620, 190}, GREEN,
+      [lmH] {
+        if (LevelManager* l = lmH.Get()) l->StartSearching();
+      },
+      96);
+  AddButton(
+      e, m, "SettingsButton", "SETTINGS", BOTTOM, {0, 220}, {420, 110}, GREY,
+      [lmH] {
+        if (LevelManager* l = lmH.Get()) l->OpenSettings();
+      },
+      48);
   lm.menu = menu;
 
   // --- opponent search ------------------------------------------------------------------------
@@ -154,8 +165,10 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   AddLabel(e, &vsCard->Object(), "You", "YOU", {0.25f, 0.5f}, {0, 60}, {400, 80}, 64, Color::White());
   AddLabel(e, &vsCard->Object(), "VS", "VS", CENTER, {0, 60}, {140, 90}, 80, GOLD);
   lm.Flag = AddImage(e, &vsCard->Object(), "Flag", {0.75f, 0.5f}, {0, 70}, {150, 100}, Color::White());
-  lm.yourName = AddLabel(e, &vsCard->Object(), "PlayerName", "Player", {0.25f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
-  lm.enemyName = AddLabel(e, &vsCard->Object(), "OpponentName", "", {0.75f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
+  lm.yourName =
+      AddLabel(e, &vsCard->Object(), "PlayerName", "Player", {0.25f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
+  lm.enemyName =
+      AddLabel(e, &vsCard->Object(), "OpponentName", "", {0.75f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
   AddLabel(e, g, "Hint", "TAP A TEAMMATE TO PASS", CENTER, {0, 40}, {1000, 90}, 60, Color::White());
   lm.gameMenu = gm;
 
@@ -177,7 +190,8 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   PanelGroup* win = AddPanel(e, canvas, "Win", 0.0f, false);
   SceneObject* wc = Card(e, &win->Object(), "TOUCHDOWN!", GOLD);
   lm.winText = AddLabel(e, wc, "Praise", "EXCELLENT", TOP, {0, -250}, {860, 110}, 84, Color::White());
-  lm.smileWin = AddImage(e, wc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, true, 0));
+  lm.smileWin =
+      AddImage(e, wc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, true, 0));
   AddButton(e, wc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
     if (LevelManager* l = lmH.Get()) l->ReloadScene();
   });
@@ -189,19 +203,24 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   SceneObject* lc = Card(e, &lost->Object(), "POSSESSION LOST", RED, &lostTitle);
   lm.posessionLose = lostTitle;
   lm.loseText = AddLabel(e, lc, "Drive", "", TOP, {0, -250}, {860, 110}, 56, Color::White());
-  lm.smileLose = AddImage(e, lc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, false, 0));
+  lm.smileLose =
+      AddImage(e, lc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, false, 0));
   lm.loseBtnAd = &AddButton(e, lc, "TakeBall", "TAKE THE BALL", BOTTOM, {0, 300}, {620, 150}, BLUE, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->ShowRewarded();
-  })->Object();
+                    if (LevelManager* l = lmH.Get()) l->ShowRewarded();
+                  })->Object();
   lm.loseBtnAd->SetActive(false);
-  lm.loseDeclineAd = &AddButton(e, lc, "Decline", "NO THANKS", BOTTOM, {0, 130}, {420, 110}, GREY, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->SetLoseText();
-  }, 48)->Object();
+  lm.loseDeclineAd = &AddButton(
+                          e, lc, "Decline", "NO THANKS", BOTTOM, {0, 130}, {420, 110}, GREY,
+                          [lmH] {
+                            if (LevelManager* l = lmH.Get()) l->SetLoseText();
+                          },
+                          48)
+                          ->Object();
   lm.loseDeclineAd->SetActive(false);
   // No appear sequence readies this panel, so its continue goes straight to the next play.
   lm.loseContinueBtn = &AddButton(e, lc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [pcH] {
-    if (PlayerController* p = pcH.Get()) p->Restart();
-  })->Object();
+                          if (PlayerController* p = pcH.Get()) p->Restart();
+                        })->Object();
   lm.lost = lost;
 
   // --- match won / match lost ------------------------------------------------------------------
@@ -209,7 +228,8 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   SceneObject* vc = Card(e, &victory->Object(), "VICTORY!", GOLD);
   lm.victoryText = AddLabel(e, vc, "Message", "", TOP, {0, -260}, {840, 160}, 50, Color::White());
   lm.victoryText->SetWrap(true);
-  lm.smileVictory = AddImage(e, vc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, true, 1));
+  lm.smileVictory =
+      AddImage(e, vc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, true, 1));
   AddButton(e, vc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
     if (LevelManager* l = lmH.Get()) l->ReloadScene();
   });
@@ -218,7 +238,8 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   PanelGroup* failure = AddPanel(e, canvas, "Failure", 0.0f, false);
   SceneObject* fc = Card(e, &failure->Object(), "DEFEAT", RED);
   AddLabel(e, fc, "Message", "Play the round again!", TOP, {0, -260}, {840, 110}, 56, Color::White());
-  lm.smileDefeat = AddImage(e, fc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, false, 1));
+  lm.smileDefeat =
+      AddImage(e, fc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, false, 1));
   AddButton(e, fc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
     if (LevelManager* l = lmH.Get()) l->ReloadScene();
   });
@@ -231,12 +252,18 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   Button* rate = AddButton(e, sc, "Rate", "RATE US", CENTER, {0, 170}, {560, 140}, GOLD, [lmH] {
     if (LevelManager* l = lmH.Get()) l->ShowRate();
   });
-  AddButton(e, sc, "Terms", "TERMS", CENTER, {-150, -10}, {260, 110}, GREY, [amH] {
-    if (AdManager* a = amH.Get()) a->TOS();
-  }, 44);
-  AddButton(e, sc, "Privacy", "PRIVACY", CENTER, {150, -10}, {260, 110}, GREY, [amH] {
-    if (AdManager* a = amH.Get()) a->PrivacyPolicy();
-  }, 44);
+  AddButton(
+      e, sc, "Terms", "TERMS", CENTER, {-150, -10}, {260, 110}, GREY,
+      [amH] {
+        if (AdManager* a = amH.Get()) a->TOS();
+      },
+      44);
+  AddButton(
+      e, sc, "Privacy", "PRIVACY", CENTER, {150, -10}, {260, 110}, GREY,
+      [amH] {
+        if (AdManager* a = amH.Get()) a->PrivacyPolicy();
+      },
+      44);
   if (AdManager* a = amH.Get()) a->RateBtn = &rate->Object();
   AddButton(e, sc, "Close", "CLOSE", BOTTOM, {0, 130}, {460, 140}, GREEN, [lmH] {
     if (LevelManager* l = lmH.Get()) l->CloseSettings();

@@ -14,15 +14,17 @@ using namespace engine;
 
 std::shared_ptr<Material> Mat(Color c, Shading s) { return std::make_shared<Material>(c, s); }
 
-MeshRenderer* AddMesh(Engine& e, SceneObject* parent, const std::string& name, std::shared_ptr<const Mesh> mesh,
-                      std::shared_ptr<Material> mat, Vector3 localPos, Vector3 localScale) {
+MeshRenderer* AddMesh(Engine& e, SceneObject* parent, const std::string& name,
+                      std::shared_ptr<const Mesh> mesh, std::shared_ptr<Material> mat, Vector3 localPos,
+                      Vector3 localScale) {
   SceneObject* o = e.CreateObject(name, parent);
   o->SetLocalPosition(localPos);
   o->SetLocalScale(localScale);
   return o->AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
 }
 
-UiRect* AddRect(Engine& e, SceneObject* parent, const std::string& name, Vector2 anchor, Vector2 offset, Vector2 size) {
+UiRect* AddRect(Engine& e, SceneObject* parent, const std::string& name, Vector2 anchor, Vector2 offset,
+                Vector2 size) {
   SceneObject* o = e.CreateObject(name, parent);
   UiRect* r = o->AddComponent<UiRect>();
   r->Place(anchor, offset, size);
@@ -38,8 +40,9 @@ PanelGroup* AddPanel(Engine& e, SceneObject* parent, const std::string& name, fl
   return g;
 }
 
-TextLabel* AddLabel(Engine& e, SceneObject* parent, const std::string& name, const std::string& text, Vector2 anchor,
-                    Vector2 offset, Vector2 size, float fontSize, Color color, TextAlignment align) {
+TextLabel* AddLabel(Engine& e, SceneObject* parent, const std::string& name, const std::string& text,
+                    Vector2 anchor, Vector2 offset, Vector2 size, float fontSize, Color color,
+                    TextAlignment align) {
   UiRect* r = AddRect(e, parent, name, anchor, offset, size);
   TextLabel* t = r->Object().AddComponent<TextLabel>();
   t->SetText(text);
@@ -59,8 +62,9 @@ ImageWidget* AddImage(Engine& e, SceneObject* parent, const std::string& name, V
   return img;
 }
 
-Button* AddButton(Engine& e, SceneObject* parent, const std::string& name, const std::string& caption, Vector2 anchor,
-                  Vector2 offset, Vector2 size, Color plate, std::function<void()> onClick, float fontSize) {
+Button* AddButton(Engine& e, SceneObject* parent, const std::string& name, const std::string& caption,
+                  Vector2 anchor, Vector2 offset, Vector2 size, Color plate, std::function<void()> onClick,
+                  float fontSize) {
   ImageWidget* img = AddImage(e, parent, name, anchor, offset, size, plate, art::RoundedPlate(e));
   SceneObject& o = img->Object();
   Button* b = o.AddComponent<Button>();

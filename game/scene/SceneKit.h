@@ -43,14 +43,16 @@ engine::UiRect* AddRect(engine::Engine& e, SceneObject* parent, const std::strin
 // A full-screen (or full-parent) panel with a panel group, at the given alpha.
 engine::PanelGroup* AddPanel(engine::Engine& e, SceneObject* parent, const std::string& name, float alpha,
                              bool active);
-engine::TextLabel* AddLabel(engine::Engine& e, SceneObject* parent, const std::string& name, const std::string& text,
-                            Vector2 anchor, Vector2 offset, Vector2 size, float fontSize, Color color,
+engine::TextLabel* AddLabel(engine::Engine& e, SceneObject* parent, const std::string& name,
+                            const std::string& text, Vector2 anchor, Vector2 offset, Vector2 size,
+                            float fontSize, Color color,
                             engine::TextAlignment align = engine::TextAlignment::MiddleCenter);
 engine::ImageWidget* AddImage(engine::Engine& e, SceneObject* parent, const std::string& name, Vector2 anchor,
-                              Vector2 offset, Vector2 size, Color color, const engine::Sprite* sprite = nullptr);
+                              Vector2 offset, Vector2 size, Color color,
+                              const engine::Sprite* sprite = nullptr);
 // A rounded-looking button: a coloured plate with a caption, calling onClick on release.
-engine::Button* AddButton(engine::Engine& e, SceneObject* parent, const std::string& name, const std::string& caption,
-                          Vector2 anchor, Vector2 offset, Vector2 size, Color plate, std::function<void()> onClick,
-                          float fontSize = 64.0f);
+engine::Button* AddButton(engine::Engine& e, SceneObject* parent, const std::string& name,
+                          const std::string& caption, Vector2 anchor, Vector2 offset, Vector2 size,
+                          Color plate, std::function<void()> onClick, float fontSize = 64.0f);
 
 }  // namespace game::kit

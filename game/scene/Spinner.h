@@ -13,7 +13,8 @@ class Spinner : public engine::Script {
   float degreesPerSecond = 220.0f;
   void OnTick() override {
     engine::SceneObject& o = Object();
-    o.SetLocalEulerAngles(o.LocalEulerAngles() + engine::Vector3(0, 0, -degreesPerSecond * GetEngine().GetTime().DeltaTime()));
+    o.SetLocalEulerAngles(o.LocalEulerAngles() +
+                          engine::Vector3(0, 0, -degreesPerSecond * GetEngine().GetTime().DeltaTime()));
   }
 };
 

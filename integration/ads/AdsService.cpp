@@ -110,9 +110,8 @@ engine::TimedSequence AdsService::InitializationSequence() {
 
 void AdsService::SubscribeInterstitialEvents() {
   auto& ev = sdk_->Events();
-  Subscribe(ev.interstitialLoaded, [this](const std::string&, const sdk::AdInfo&) {
-    Info("[ADS] -> OnInterstitialLoadedEvent");
-  });
+  Subscribe(ev.interstitialLoaded,
+            [this](const std::string&, const sdk::AdInfo&) { Info("[ADS] -> OnInterstitialLoadedEvent"); });
   Subscribe(ev.interstitialLoadFailed, [this](const std::string&, const sdk::ErrorInfo& error) {
     Info(Format("[ADS] -> Interstitial Ad Load Failed: {0}", error.code));
     Invoke("LoadInterstitial", 3.0f);
@@ -121,10 +120,11 @@ void AdsService::SubscribeInterstitialEvents() {
     Info("[ADS] -> OnInterstitialDisplayedEvent");
     _lastInterstitialTime = Now();
   });
-  Subscribe(ev.interstitialDisplayFailed, [this](const std::string&, const sdk::ErrorInfo&, const sdk::AdInfo&) {
-    Info("[ADS] -> OnInterstitialAdFailedToDisplayEvent");
-    LoadInterstitial();
-  });
+  Subscribe(ev.interstitialDisplayFailed,
+            [this](const std::string&, const sdk::ErrorInfo&, const sdk::AdInfo&) {
+              Info("[ADS] -> OnInterstitialAdFailedToDisplayEvent");
+              LoadInterstitial();
+            });
   Subscribe(ev.interstitialHidden, [this](const std::string&, const sdk::AdInfo&) {
     Info("[ADS] -> OnInterstitialHiddenEvent");
     RaiseWatch(INTERSTITIAL, WATCHED, 1);
@@ -143,14 +143,16 @@ void AdsService::SubscribeInterstitialEvents() {
 
 void AdsService::SubscribeRewardedEvents() {
   auto& ev = sdk_->Events();
-  Subscribe(ev.rewardedLoaded, [this](const std::string&, const sdk::AdInfo&) { Info("[ADS] -> Rewarded Ad Loaded"); });
+  Subscribe(ev.rewardedLoaded,
+            [this](const std::string&, const sdk::AdInfo&) { Info("[ADS] -> Rewarded Ad Loaded"); });
   Subscribe(ev.rewardedLoadFailed, [this](const std::string&, const sdk::ErrorInfo& error) {
     Info(Format("[ADS] -> Rewarded Ad Load Failed: {0}", error.code));
     Invoke("LoadRewardedAd", 3.0f);
   });
   Subscribe(ev.rewardedDisplayFailed,
             [this](const std::string&, const sdk::ErrorInfo&, const sdk::AdInfo&) { LoadRewardedAd(); });
-  Subscribe(ev.rewardedDisplayed, [this](const std::string&, const sdk::AdInfo&) { _lastInterstitialTime = Now(); });
+  Subscribe(ev.rewardedDisplayed,
+            [this](const std::string&, const sdk::AdInfo&) { _lastInterstitialTime = Now(); });
   Subscribe(ev.rewardedClicked, [this](const std::string&, const sdk::AdInfo&) {
     RaiseWatch(REWARDED, CLICKED, 3);
     _lastInterstitialTime = Now();
@@ -187,13 +189,9 @@ bool AdsService::IsInterstitialVideoReady() {
 
 bool AdsService::IsRewardVideoReady() { return sdk_->IsRewardedAdReady(SettingsRecord().RewardedAdUnitId); }
 
-void AdsService::LoadInterstitial() {
-  sdk_->LoadInterstitial(SettingsRecord().InterstitialAdUnitId);
-}
+void AdsService::LoadInterstitial() { sdk_->LoadInterstitial(SettingsRecord().InterstitialAdUnitId); }
 
-void AdsService::LoadRewardedAd() {
-  sdk_->LoadRewardedAd(SettingsRecord().RewardedAdUnitId);
-}
+void AdsService::LoadRewardedAd() { sdk_->LoadRewardedAd(SettingsRecord().RewardedAdUnitId); }
 
 void AdsService::CreteBanner() {
   sdk_->CreateBanner(SettingsRecord().BannerAdUnitId, sdk::BannerPosition::BottomCenter);
@@ -223,8 +221,9 @@ void AdsService::RaiseAvailable(const char* adType, const char* result) {
 
 // --- showing ---------------------------------------------------------------------------------
 
-bool AdsService::ShowVideo(bool rewarded, const std::string& placement, const std::optional<LevelInfo>& levelInfo,
-                           RewardCallback rewardCallback, bool ignoreTimeout) {
+bool AdsService::ShowVideo(bool rewarded, const std::string& placement,
+                           const std::optional<LevelInfo>& levelInfo, RewardCallback rewardCallback,
+                           bool ignoreTimeout) {
   _placement = placement;
   _levelInfo = levelInfo;
   _rewardCallback = std::move(rewardCallback);
@@ -260,7 +259,8 @@ bool AdsService::ShowVideo(bool rewarded, const std::string& placement, const st
     now = Now();
     Info("[ADS] -> Fail: INTERSTITIAL CAN'T BE SHOWN: \n" +
          Format("TimeOut: {0} \n", now - _lastInterstitialTime >= interval) +
-         Format("Ignore timeout: {0} \n", ignoreTimeout) + Format("Timeout <= 0 : {0} \n", _lastInterstitialTime <= 0.0f) +
+         Format("Ignore timeout: {0} \n", ignoreTimeout) +
+         Format("Timeout <= 0 : {0} \n", _lastInterstitialTime <= 0.0f) +
          Format("Ad Show: {0} \n", AdShowFunc()()) + Format("First Interstitial: {0}", now >= first));
     return false;
   }

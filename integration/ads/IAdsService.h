@@ -32,8 +32,9 @@ class IAdsService {
   virtual bool IsInterstitialVideoReady() = 0;
   virtual bool IsRewardVideoReady() = 0;
   // True exactly when an advert show was started, or the no-ads predicate held for an interstitial.
-  virtual bool ShowVideo(bool rewarded, const std::string& placement, const std::optional<LevelInfo>& levelInfo,
-                         RewardCallback rewardCallback, bool ignoreTimeout) = 0;
+  virtual bool ShowVideo(bool rewarded, const std::string& placement,
+                         const std::optional<LevelInfo>& levelInfo, RewardCallback rewardCallback,
+                         bool ignoreTimeout) = 0;
   virtual void ShowBanner() = 0;
   virtual void HideBanner() = 0;
   virtual const AdNotReadyCallback& OnAdNotReady() const = 0;

@@ -41,12 +41,14 @@ class AnalyticsService : public engine::Script, public IAnalyticsService {
   void RunService() override;
   void VideoAdsAvailable(String adType, String placement, String result, AnalyticType analyticType) override;
   void VideoAdsStarted(String adType, String placement, String result, AnalyticType analyticType) override;
-  void VideoAdsWatch(String adType, String placement, String result, const std::optional<LevelInfo>& levelInfo,
-                     int priority, AnalyticType analyticType) override;
+  void VideoAdsWatch(String adType, String placement, String result,
+                     const std::optional<LevelInfo>& levelInfo, int priority,
+                     AnalyticType analyticType) override;
   void PaymentSucceed(String inAppId, String currency, float price, String inAppType,
                       AnalyticType analyticType) override;
   void RateUs(String showReason, int rateResult, AnalyticType analyticType) override;
-  void LevelStart(const std::optional<LevelInfo>& levelInfo, String gameMode, AnalyticType analyticType) override;
+  void LevelStart(const std::optional<LevelInfo>& levelInfo, String gameMode,
+                  AnalyticType analyticType) override;
   void LevelFinish(const std::optional<LevelInfo>& levelInfo, String gameMode, String result, int progress,
                    int continueCount, AnalyticType analyticType) override;
   void StageStart(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo,

@@ -16,7 +16,9 @@ AppMetricaAdapter::AppMetricaAdapter(std::shared_ptr<sdk::AppMetricaSdk> sdk, st
       abGroup_(std::move(abGroup)),
       connectivity_(std::move(connectivity)) {}
 
-void AppMetricaAdapter::Initialize(const Settings::IntegrationSettings&) { sdk_->SetUserProfileID(deviceId_); }
+void AppMetricaAdapter::Initialize(const Settings::IntegrationSettings&) {
+  sdk_->SetUserProfileID(deviceId_);
+}
 
 sdk::EventParams AppMetricaAdapter::DefaultParams() const {
   sdk::EventParams p;
@@ -86,8 +88,8 @@ void AppMetricaAdapter::LevelStart(const std::optional<LevelInfo>& levelInfo, St
   Report(E::LEVEL_START, p, true);
 }
 
-void AppMetricaAdapter::LevelFinish(const std::optional<LevelInfo>& levelInfo, String gameMode, String result, int time,
-                                    int progress, int continueCount) {
+void AppMetricaAdapter::LevelFinish(const std::optional<LevelInfo>& levelInfo, String gameMode, String result,
+                                    int time, int progress, int continueCount) {
   sdk::EventParams p = DefaultParams();
   LevelInfo::ParseAndAddLevelInfo(levelInfo, p);
   p.Add(E::GAME_MODE, gameMode);
@@ -98,15 +100,17 @@ void AppMetricaAdapter::LevelFinish(const std::optional<LevelInfo>& levelInfo, S
   Report(E::LEVEL_FINISH, p, true);
 }
 
-void AppMetricaAdapter::StageStart(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo) {
+void AppMetricaAdapter::StageStart(const std::optional<LevelInfo>& levelInfo,
+                                   const std::optional<StageInfo>& stageInfo) {
   sdk::EventParams p = DefaultParams();
   LevelInfo::ParseAndAddLevelInfo(levelInfo, p);
   StageInfo::ParseAndAddStageInfo(stageInfo, p);
   Report(E::STAGE_START, p, true);
 }
 
-void AppMetricaAdapter::StageFinish(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo,
-                                    String result, int time, int progress, int continueCount) {
+void AppMetricaAdapter::StageFinish(const std::optional<LevelInfo>& levelInfo,
+                                    const std::optional<StageInfo>& stageInfo, String result, int time,
+                                    int progress, int continueCount) {
   sdk::EventParams p = DefaultParams();
   LevelInfo::ParseAndAddLevelInfo(levelInfo, p);
   StageInfo::ParseAndAddStageInfo(stageInfo, p);

@@ -31,22 +31,25 @@ class AppMetricaAdapter : public engine::Script, public IAnalyticsAdapter {
   void Initialize(const Settings::IntegrationSettings& settings) override;
   void VideoAdsAvailable(String adType, String placement, String result) override;
   void VideoAdsStared(String adType, String placement, String result) override;
-  void VideoAdsWatch(String adType, String placement, String result, const std::optional<LevelInfo>& levelInfo) override;
+  void VideoAdsWatch(String adType, String placement, String result,
+                     const std::optional<LevelInfo>& levelInfo) override;
   void PaymentSucceed(String inAppId, String currency, float price, String inAppType) override;
   void RateUs(String showReason, int rateResult) override;
   void LevelStart(const std::optional<LevelInfo>& levelInfo, String gameMode) override;
-  void LevelFinish(const std::optional<LevelInfo>& levelInfo, String gameMode, String result, int time, int progress,
-                   int continueCount) override;
-  void StageStart(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo) override;
-  void StageFinish(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo, String result,
-                   int time, int progress, int continueCount) override;
+  void LevelFinish(const std::optional<LevelInfo>& levelInfo, String gameMode, String result, int time,
+                   int progress, int continueCount) override;
+  void StageStart(const std::optional<LevelInfo>& levelInfo,
+                  const std::optional<StageInfo>& stageInfo) override;
+  void StageFinish(const std::optional<LevelInfo>& levelInfo, const std::optional<StageInfo>& stageInfo,
+                   String result, int time, int progress, int continueCount) override;
   void Tutorial(String stepName) override;
   void Technical(String stepName, bool firstStart) override;
   void LevelUp(int level) override;
   void Errors(String type, String place, String errorName) override;
   void SkinUnlock(String skinType, String skinName, String skinRarity, String unlockType) override;
   void AbGroup(String eventName, String abGroupName) override;
-  void CustomEvent(String eventName, const std::optional<sdk::EventParams>& eventParams, bool sendInstant) override;
+  void CustomEvent(String eventName, const std::optional<sdk::EventParams>& eventParams,
+                   bool sendInstant) override;
 
  private:
   sdk::EventParams DefaultParams() const;

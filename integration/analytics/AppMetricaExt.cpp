@@ -48,8 +48,9 @@ void AppMetricaExt::OnStart() { Sdk().ResumeSession(); }
 
 void AppMetricaExt::OnEnable() {
   if (!ExceptionsReporting || logSubscription_) return;
-  logSubscription_ = GetEngine().GetLog().Subscribe(
-      [this](const std::string& text, const std::string& stack, engine::LogType type) { HandleLog(text, stack, type); });
+  logSubscription_ =
+      GetEngine().GetLog().Subscribe([this](const std::string& text, const std::string& stack,
+                                            engine::LogType type) { HandleLog(text, stack, type); });
 }
 
 void AppMetricaExt::OnDisable() {
@@ -58,7 +59,8 @@ void AppMetricaExt::OnDisable() {
   logSubscription_ = 0;
 }
 
-void AppMetricaExt::HandleLog(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+void AppMetricaExt::HandleLog(const std::string& condition, const std::string& stackTrace,
+                              engine::LogType type) {
   if (type != engine::LogType::Exception) return;
   Sdk().ReportError(condition, condition, stackTrace);
 }

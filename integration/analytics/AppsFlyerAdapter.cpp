@@ -23,7 +23,8 @@ void AppsFlyerAdapter::PaymentSucceed(String inAppId, String currency, float pri
   sdk_->SendEvent("af_purchase", values);
 }
 
-void AppsFlyerAdapter::CustomEvent(String eventName, const std::optional<sdk::EventParams>& eventParams, bool) {
+void AppsFlyerAdapter::CustomEvent(String eventName, const std::optional<sdk::EventParams>& eventParams,
+                                   bool) {
   sdk::StringParams values;
   if (eventParams)
     for (const auto& [key, value] : *eventParams) values.emplace_back(key, sdk::EventValueText(value));

@@ -24,14 +24,16 @@ class AppsFlyerAdapter : public engine::Script, public IAnalyticsAdapter {
   void LevelStart(const std::optional<LevelInfo>&, String) override {}
   void LevelFinish(const std::optional<LevelInfo>&, String, String, int, int, int) override {}
   void StageStart(const std::optional<LevelInfo>&, const std::optional<StageInfo>&) override {}
-  void StageFinish(const std::optional<LevelInfo>&, const std::optional<StageInfo>&, String, int, int, int) override {}
+  void StageFinish(const std::optional<LevelInfo>&, const std::optional<StageInfo>&, String, int, int,
+                   int) override {}
   void Tutorial(String) override {}
   void Technical(String, bool) override {}
   void LevelUp(int) override {}
   void Errors(String, String, String) override {}
   void SkinUnlock(String, String, String, String) override {}
   void AbGroup(String, String) override {}
-  void CustomEvent(String eventName, const std::optional<sdk::EventParams>& eventParams, bool sendInstant) override;
+  void CustomEvent(String eventName, const std::optional<sdk::EventParams>& eventParams,
+                   bool sendInstant) override;
 
  private:
   std::shared_ptr<sdk::AppsFlyerSdk> sdk_;  // never null: a missing SDK is the null handle

@@ -3,12 +3,14 @@
 #include "engine/core/Format.h"
 
 std::string LevelInfo::ToString() const {
-  return engine::Format("LevelNumber: {0}, LevelName: {1}, LevelCount: {2}, ", LevelNumber, LevelName, LevelCount) +
-         engine::Format("LevelDiff: {0}, LevelLoop: {1}, LevelRandom: {2}, LevelType: {3}", LevelDiff, LevelLoop,
-                        LevelRandom, LevelType);
+  return engine::Format("LevelNumber: {0}, LevelName: {1}, LevelCount: {2}, ", LevelNumber, LevelName,
+                        LevelCount) +
+         engine::Format("LevelDiff: {0}, LevelLoop: {1}, LevelRandom: {2}, LevelType: {3}", LevelDiff,
+                        LevelLoop, LevelRandom, LevelType);
 }
 
-void LevelInfo::ParseAndAddLevelInfo(const std::optional<LevelInfo>& levelInfo, sdk::EventParams& toDictionary) {
+void LevelInfo::ParseAndAddLevelInfo(const std::optional<LevelInfo>& levelInfo,
+                                     sdk::EventParams& toDictionary) {
   if (!levelInfo) return;
   toDictionary.Add(LEVEL_NUMBER, levelInfo->LevelNumber);
   toDictionary.Add(LEVEL_NAME, levelInfo->LevelName);

@@ -3,10 +3,12 @@
 #include "engine/core/Format.h"
 
 std::string StageInfo::ToString() const {
-  return engine::Format("StageNumber: {0}, StageName: {1}, StageCount: {2}", StageNumber, StageName, StageCount);
+  return engine::Format("StageNumber: {0}, StageName: {1}, StageCount: {2}", StageNumber, StageName,
+                        StageCount);
 }
 
-void StageInfo::ParseAndAddStageInfo(const std::optional<StageInfo>& stageInfo, sdk::EventParams& toDictionary) {
+void StageInfo::ParseAndAddStageInfo(const std::optional<StageInfo>& stageInfo,
+                                     sdk::EventParams& toDictionary) {
   if (!stageInfo) return;
   toDictionary.Add(STAGE_NUMBER, stageInfo->StageNumber);
   toDictionary.Add(STAGE_NAME, stageInfo->StageName);

@@ -72,7 +72,8 @@ struct Reader {
     if (WholeInRange(*it, 0, std::numeric_limits<uint32_t>::max(), v))
       out = static_cast<uint32_t>(v);
     else
-      Mistyped(field, "a whole number from 0 to 4294967295", engine::ToText(static_cast<unsigned long long>(out)));
+      Mistyped(field, "a whole number from 0 to 4294967295",
+               engine::ToText(static_cast<unsigned long long>(out)));
   }
   void Read(const char* field, float& out) const {
     auto it = root.find(field);

@@ -43,7 +43,9 @@ IntegrationSubsystem::~IntegrationSubsystem() = default;
 
 IntegrationSubsystem* IntegrationSubsystem::Instance() { return InstanceSlot().Get(); }
 
-Analytics::IAnalyticsService* IntegrationSubsystem::AnalyticsService() const { return analyticsService_.Get(); }
+Analytics::IAnalyticsService* IntegrationSubsystem::AnalyticsService() const {
+  return analyticsService_.Get();
+}
 
 Ads::IAdsService* IntegrationSubsystem::AdsService() const { return adsService_.Get(); }
 
@@ -88,7 +90,8 @@ bool IntegrationSubsystem::LoadSettings() {
     log.Exception(SETTINGS_MISSING);
     return false;
   }
-  settings_ = std::make_shared<const Settings::IntegrationSettings>(Settings::IntegrationSettings::FromJson(*json, log));
+  settings_ = std::make_shared<const Settings::IntegrationSettings>(
+      Settings::IntegrationSettings::FromJson(*json, log));
   return true;
 }
 

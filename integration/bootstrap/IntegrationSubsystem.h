@@ -51,7 +51,8 @@ class IntegrationSubsystem : public engine::Script {
   static constexpr const char* ROOT_NAME = "IntegrationSubsystem";
   static constexpr int HIDE_FLAGS = 63;  // hidden, not editable, never saved, never unloaded
   static constexpr const char* SETTINGS_MISSING =
-      "Integration Settings not created! Create it in context menu Vorlane/Integration/Integration Settings and put "
+      "Integration Settings not created! Create it in context menu Vorlane/Integration/Integration Settings "
+      "and put "
       "it to any Resources folder!";
 
   explicit IntegrationSubsystem(sdk::SdkSet sdks);

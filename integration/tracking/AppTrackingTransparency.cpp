@@ -40,11 +40,13 @@ IAppTrackingTransparency& AppTrackingTransparency::appTracking() {
   return *slot;
 }
 
-void AppTrackingTransparency::RequestTrackingAuthorization(TrackingAuthorizationDelegate callback, bool forceShow) {
+void AppTrackingTransparency::RequestTrackingAuthorization(TrackingAuthorizationDelegate callback,
+                                                           bool forceShow) {
   appTracking().RequestTrackingAuthorization(std::move(callback), forceShow);
 }
 
-std::future<TrackingAuthorizationStatus> AppTrackingTransparency::RequestTrackingAuthorizationAsync(bool forceShow) {
+std::future<TrackingAuthorizationStatus> AppTrackingTransparency::RequestTrackingAuthorizationAsync(
+    bool forceShow) {
   auto promise = std::make_shared<std::promise<TrackingAuthorizationStatus>>();
   auto settled = std::make_shared<std::atomic<bool>>(false);
   std::future<TrackingAuthorizationStatus> result = promise->get_future();

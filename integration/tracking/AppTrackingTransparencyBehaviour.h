@@ -19,7 +19,8 @@ namespace Qel::Client::Ios::Idfa {
 class ArgumentError : public std::invalid_argument {
  public:
   explicit ArgumentError(std::string paramName)
-      : std::invalid_argument("Value cannot be null. (Parameter '" + paramName + "')"), paramName_(std::move(paramName)) {}
+      : std::invalid_argument("Value cannot be null. (Parameter '" + paramName + "')"),
+        paramName_(std::move(paramName)) {}
   const std::string& ParamName() const { return paramName_; }
 
  private:
@@ -29,7 +30,8 @@ class ArgumentError : public std::invalid_argument {
 class StatusParseError : public std::invalid_argument {
  public:
   explicit StatusParseError(const std::string& text)
-      : std::invalid_argument("Requested value '" + text + "' was not found in TrackingAuthorizationStatus.") {}
+      : std::invalid_argument("Requested value '" + text +
+                              "' was not found in TrackingAuthorizationStatus.") {}
 };
 
 class AppTrackingTransparencyBehaviour : public engine::Script {

@@ -2,7 +2,8 @@
 
 namespace Qel::Client::Ios::Idfa {
 
-void AppTrackingTransparencyDummy::RequestTrackingAuthorization(TrackingAuthorizationDelegate callback, bool) {
+void AppTrackingTransparencyDummy::RequestTrackingAuthorization(TrackingAuthorizationDelegate callback,
+                                                                bool) {
   if (callback) callback(TrackingAuthorizationStatus::NotDetermined);
 }
 

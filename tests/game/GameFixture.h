@@ -3,9 +3,9 @@
 // The real game scene, headless, with a fixed frame time of 1/60 s and taps injected at the
 // teammates' projected screen positions, so they go through the real ray cast.
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/MemoryPreferences.h"

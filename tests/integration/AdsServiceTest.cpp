@@ -37,16 +37,18 @@ class AdsFixture : public IntegrationFixture {
   }
   std::vector<std::string> AdEvents;
   void RecordAdEvents() {
-    Service().OnVideoAdsAvailable().Subscribe([this](const std::string& t, const std::string& p, const std::string& r) {
-      AdEvents.push_back("available " + t + " " + p + " " + r);
-    });
-    Service().OnVideoAdsStarted().Subscribe([this](const std::string& t, const std::string& p, const std::string& r) {
-      AdEvents.push_back("started " + t + " " + p + " " + r);
-    });
-    Service().OnVideoAdsWatch().Subscribe(
-        [this](const std::string& t, const std::string& p, const std::string& r, const std::optional<LevelInfo>&, int pr) {
-          AdEvents.push_back("watch " + t + " " + p + " " + r + " " + std::to_string(pr));
+    Service().OnVideoAdsAvailable().Subscribe(
+        [this](const std::string& t, const std::string& p, const std::string& r) {
+          AdEvents.push_back("available " + t + " " + p + " " + r);
         });
+    Service().OnVideoAdsStarted().Subscribe(
+        [this](const std::string& t, const std::string& p, const std::string& r) {
+          AdEvents.push_back("started " + t + " " + p + " " + r);
+        });
+    Service().OnVideoAdsWatch().Subscribe(
+        [this](const std::string& t, const std::string& p, const std::string& r,
+               const std::optional<LevelInfo>&,
+               int pr) { AdEvents.push_back("watch " + t + " " + p + " " + r + " " + std::to_string(pr)); });
   }
 };
 
@@ -65,17 +67,20 @@ TEST_F(AdsFixture, StartsTheSdkTwoSecondsAfterTheTrackingAnswerWithoutConsent) {
   });
   E().Step();  // frame 120: 2.0 s
   EXPECT_EQ(sdkCallsWhenAnalyticsStarted, 0u) << "analytics starts first";
-  ASSERT_EQ(fakes.ads->CallNames(), (std::vector<std::string>{"SetSdkKey", "SetHasUserConsent", "InitializeSdk"}));
+  ASSERT_EQ(fakes.ads->CallNames(),
+            (std::vector<std::string>{"SetSdkKey", "SetHasUserConsent", "InitializeSdk"}));
   EXPECT_EQ(fakes.ads->Calls()[0].args, std::vector<std::string>{"mediation-key"});
   EXPECT_EQ(fakes.ads->Calls()[1].args, std::vector<std::string>{"False"});
-  EXPECT_EQ(CountLines("[ADS] -> OnSdkInitializedEvent"), 0) << "nothing loads before the SDK says it is ready";
+  EXPECT_EQ(CountLines("[ADS] -> OnSdkInitializedEvent"), 0)
+      << "nothing loads before the SDK says it is ready";
 }
 
 TEST_F(AdsFixture, LoadsInterstitialThenRewardedThenBannerStrictlyInOrder) {
   StartToInitialised();
   EXPECT_EQ(CountLines("[ADS] -> OnSdkInitializedEvent"), 1);
   EXPECT_EQ(fakes.ads->Count("LoadInterstitial"), 1);
-  EXPECT_EQ(fakes.ads->Calls()[fakes.ads->IndexOf("LoadInterstitial")].args, std::vector<std::string>{"inter-unit"});
+  EXPECT_EQ(fakes.ads->Calls()[fakes.ads->IndexOf("LoadInterstitial")].args,
+            std::vector<std::string>{"inter-unit"});
 
   // While the interstitial is not ready nothing else loads and the rewarded notifications are
   // not yet heard.
@@ -122,8 +127,10 @@ TEST_P(StartUpLoads, FollowTheSettings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ads, StartUpLoads,
-                         ::testing::Values(StartSwitches{true, true, true, 1, 1, 1}, StartSwitches{false, false, false, 0, 0, 0},
-                                           StartSwitches{false, true, false, 0, 1, 0}, StartSwitches{true, false, true, 1, 0, 1},
+                         ::testing::Values(StartSwitches{true, true, true, 1, 1, 1},
+                                           StartSwitches{false, false, false, 0, 0, 0},
+                                           StartSwitches{false, true, false, 0, 1, 0},
+                                           StartSwitches{true, false, true, 1, 0, 1},
                                            StartSwitches{false, false, true, 0, 0, 1}));
 
 // --- interstitial rules ----------------------------------------------------------------------
@@ -136,7 +143,8 @@ TEST_F(AdsFixture, FirstInterstitialWaitsForSixtySecondsOfGameTime) {
   fakes.ads->ClearCalls();
   EXPECT_FALSE(ShowInterstitial());
   EXPECT_EQ(LastLine("[ADS] -> Fail"),
-            "[ADS] -> Fail: INTERSTITIAL CAN'T BE SHOWN: \nTimeOut: True \nIgnore timeout: False \nTimeout <= 0 : True \n"
+            "[ADS] -> Fail: INTERSTITIAL CAN'T BE SHOWN: \nTimeOut: True \nIgnore timeout: False \nTimeout "
+            "<= 0 : True \n"
             "Ad Show: True \nFirst Interstitial: False");
   EXPECT_TRUE(AdEvents.empty()) << "a refusal by the rules raises no ad event";
   EXPECT_EQ(fakes.ads->Count("ShowInterstitial"), 0);
@@ -144,17 +152,18 @@ TEST_F(AdsFixture, FirstInterstitialWaitsForSixtySecondsOfGameTime) {
   At(60.0);
   EXPECT_TRUE(ShowInterstitial());
   EXPECT_EQ(fakes.ads->Count("ShowInterstitial"), 1);
-  EXPECT_EQ(AdEvents, (std::vector<std::string>{"available interstitial Victory success", "started interstitial Victory start"}));
+  EXPECT_EQ(AdEvents, (std::vector<std::string>{"available interstitial Victory success",
+                                                "started interstitial Victory start"}));
   EXPECT_FLOAT_EQ(Service().LastInterstitialTime(), 60.0f);
 }
 
 struct IntervalCase {
   const char* name;
-  double at;            // request time; the last interstitial was displayed at 100
+  double at;  // request time; the last interstitial was displayed at 100
   bool ignoreTimeout;
-  bool adShow;          // AdShowFunc's answer
+  bool adShow;  // AdShowFunc's answer
   bool shown;
-  const char* pieces;   // the refusal's values in order: TimeOut, Ignore, <=0, Ad Show, First
+  const char* pieces;  // the refusal's values in order: TimeOut, Ignore, <=0, Ad Show, First
 };
 
 class InterstitialInterval : public AdsFixture, public ::testing::WithParamInterface<IntervalCase> {};
@@ -174,10 +183,12 @@ TEST_P(InterstitialInterval, AfterADisplayTheIntervalHolds) {
   if (!c.shown) {
     std::vector<std::string> v;
     std::string line = LastLine("[ADS] -> Fail: INTERSTITIAL CAN'T BE SHOWN");
-    for (const char* key : {"TimeOut: ", "Ignore timeout: ", "Timeout <= 0 : ", "Ad Show: ", "First Interstitial: "}) {
+    for (const char* key :
+         {"TimeOut: ", "Ignore timeout: ", "Timeout <= 0 : ", "Ad Show: ", "First Interstitial: "}) {
       size_t at = line.find(key);
       ASSERT_NE(at, std::string::npos) << line;
-      v.push_back(line.substr(at + std::string(key).size(), line[at + std::string(key).size()] == 'T' ? 4 : 5));
+      v.push_back(
+          line.substr(at + std::string(key).size(), line[at + std::string(key).size()] == 'T' ? 4 : 5));
     }
     std::string joined;
     for (auto& s : v) joined += (joined.empty() ? "" : " ") + s;
@@ -185,15 +196,16 @@ TEST_P(InterstitialInterval, AfterADisplayTheIntervalHolds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ads, InterstitialInterval,
-    ::testing::Values(IntervalCase{"TooSoon", 159.5, false, true, false, "False False False True True"},
-                      IntervalCase{"IntervalOver", 160.2, false, true, true, ""},
-                      IntervalCase{"IgnoreTimeout", 130.0, true, true, true, ""},
-                      IntervalCase{"IgnoreTimeoutDoesNotOverrideAdShow", 130.0, true, false, false,
-                                   "False True False False True"},
-                      IntervalCase{"AdShowVetoes", 200.0, false, false, false, "True False False False True"}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ads, InterstitialInterval,
+                         ::testing::Values(IntervalCase{"TooSoon", 159.5, false, true, false,
+                                                        "False False False True True"},
+                                           IntervalCase{"IntervalOver", 160.2, false, true, true, ""},
+                                           IntervalCase{"IgnoreTimeout", 130.0, true, true, true, ""},
+                                           IntervalCase{"IgnoreTimeoutDoesNotOverrideAdShow", 130.0, true,
+                                                        false, false, "False True False False True"},
+                                           IntervalCase{"AdShowVetoes", 200.0, false, false, false,
+                                                        "True False False False True"}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdsFixture, IgnoreTimeoutDoesNotOverrideTheFirstDelay) {
   StartFullyLoaded();
@@ -262,9 +274,11 @@ TEST_P(RewardedRequest, NeedsALoadedAdvertAndAConnection) {
   fakes.ads->rewardedReady = c.ready;
   fakes.ads->ClearCalls();
   EXPECT_EQ(Service().ShowVideo(true, "Take the ball", LevelInfo{}, nullptr, false), c.shown);
-  EXPECT_EQ(LastLine("[ADS] -> Try show video ad"), "[ADS] -> Try show video ad: placement:Take the ball | rewarded: True");
+  EXPECT_EQ(LastLine("[ADS] -> Try show video ad"),
+            "[ADS] -> Try show video ad: placement:Take the ball | rewarded: True");
   if (c.shown) {
-    EXPECT_EQ(AdEvents, (std::vector<std::string>{"available rewarded Take the ball success", "started rewarded Take the ball start"}));
+    EXPECT_EQ(AdEvents, (std::vector<std::string>{"available rewarded Take the ball success",
+                                                  "started rewarded Take the ball start"}));
     EXPECT_EQ(fakes.ads->Count("ShowRewardedAd"), 1);
     EXPECT_EQ(notReady, 0);
   } else {
@@ -275,21 +289,26 @@ TEST_P(RewardedRequest, NeedsALoadedAdvertAndAConnection) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ads, RewardedRequest,
-                         ::testing::Values(RewardedCase{"ReadyOnline", true, engine::Reachability::ReachableViaLocalAreaNetwork, true},
-                                           RewardedCase{"ReadyOffline", true, engine::Reachability::NotReachable, false},
-                                           RewardedCase{"NotReadyOnline", false, engine::Reachability::ReachableViaLocalAreaNetwork, false}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ads, RewardedRequest,
+    ::testing::Values(
+        RewardedCase{"ReadyOnline", true, engine::Reachability::ReachableViaLocalAreaNetwork, true},
+        RewardedCase{"ReadyOffline", true, engine::Reachability::NotReachable, false},
+        RewardedCase{"NotReadyOnline", false, engine::Reachability::ReachableViaLocalAreaNetwork, false}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdsFixture, RewardCallbackRunsOnceOnTheMainThread) {
   StartFullyLoaded();
   fakes.ads->rewardedReady = true;
   int calls = 0;
   std::thread::id ranOn;
-  ASSERT_TRUE(Service().ShowVideo(true, "Take the ball", LevelInfo{}, [&] {
-    ++calls;
-    ranOn = std::this_thread::get_id();
-  }, false));
+  ASSERT_TRUE(Service().ShowVideo(
+      true, "Take the ball", LevelInfo{},
+      [&] {
+        ++calls;
+        ranOn = std::this_thread::get_id();
+      },
+      false));
   // The SDK reports the reward from a thread of its own; the service hears it in the next frame.
   std::thread sdkThread([&] { fakes.ads->RaiseRewardedReceivedReward(); });
   sdkThread.join();
@@ -304,7 +323,8 @@ TEST_F(AdsFixture, RewardCallbackRunsOnceOnTheMainThread) {
   // A skipped advert: closed without a reward.
   fakes.ads->rewardedReady = true;
   int skipped = 0;
-  ASSERT_TRUE(Service().ShowVideo(true, "Take the ball", LevelInfo{}, [&] { ++skipped; }, false));
+  ASSERT_TRUE(Service().ShowVideo(
+      true, "Take the ball", LevelInfo{}, [&] { ++skipped; }, false));
   fakes.ads->RaiseRewardedHidden();
   E().Step(3);
   EXPECT_EQ(skipped, 0);
@@ -345,12 +365,13 @@ TEST_P(LoadFailureRetry, EveryThreeSecondsOnePendingAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ads, LoadFailureRetry,
-    ::testing::Values(RetryCase{"Interstitial", [](sdk::FakeAdMediation& a) { a.RaiseInterstitialLoadFailed(NO_FILL); },
-                                "[ADS] -> Interstitial Ad Load Failed: 204", "LoadInterstitial", "LoadInterstitial"},
-                      RetryCase{"Rewarded", [](sdk::FakeAdMediation& a) { a.RaiseRewardedLoadFailed(-1009); },
-                                "[ADS] -> Rewarded Ad Load Failed: -1009", "LoadRewardedAd", "LoadRewardedAd"},
-                      RetryCase{"Banner", [](sdk::FakeAdMediation& a) { a.RaiseBannerLoadFailed(NO_FILL); },
-                                "[ADS] -> Banner Ad Load Failed: 204", "CreateBanner", "CreteBanner"}),
+    ::testing::Values(
+        RetryCase{"Interstitial", [](sdk::FakeAdMediation& a) { a.RaiseInterstitialLoadFailed(NO_FILL); },
+                  "[ADS] -> Interstitial Ad Load Failed: 204", "LoadInterstitial", "LoadInterstitial"},
+        RetryCase{"Rewarded", [](sdk::FakeAdMediation& a) { a.RaiseRewardedLoadFailed(-1009); },
+                  "[ADS] -> Rewarded Ad Load Failed: -1009", "LoadRewardedAd", "LoadRewardedAd"},
+        RetryCase{"Banner", [](sdk::FakeAdMediation& a) { a.RaiseBannerLoadFailed(NO_FILL); },
+                  "[ADS] -> Banner Ad Load Failed: 204", "CreateBanner", "CreteBanner"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdsFixture, FailureToDisplayReloadsAtOnce) {
@@ -368,9 +389,9 @@ TEST_F(AdsFixture, FailureToDisplayReloadsAtOnce) {
 struct NotificationCase {
   const char* name;
   std::function<void(sdk::FakeAdMediation&)> raise;
-  const char* line;      // logged line, or "" for none
-  const char* report;    // ad event raised, or ""
-  const char* reload;    // load call made, or ""
+  const char* line;    // logged line, or "" for none
+  const char* report;  // ad event raised, or ""
+  const char* reload;  // load call made, or ""
   bool unmutes;
 };
 
@@ -416,18 +437,23 @@ TEST_P(Notification, HasItsEffects) {
 INSTANTIATE_TEST_SUITE_P(
     Ads, Notification,
     ::testing::Values(
-        NotificationCase{"InterstitialDisplayed", [](sdk::FakeAdMediation& a) { a.RaiseInterstitialDisplayed(); },
+        NotificationCase{"InterstitialDisplayed",
+                         [](sdk::FakeAdMediation& a) { a.RaiseInterstitialDisplayed(); },
                          "[ADS] -> OnInterstitialDisplayedEvent", "", "", false},
         NotificationCase{"InterstitialHidden", [](sdk::FakeAdMediation& a) { a.RaiseInterstitialHidden(); },
-                         "[ADS] -> OnInterstitialHiddenEvent", "watch interstitial Victory watched 1", "LoadInterstitial", true},
+                         "[ADS] -> OnInterstitialHiddenEvent", "watch interstitial Victory watched 1",
+                         "LoadInterstitial", true},
         NotificationCase{"InterstitialClicked", [](sdk::FakeAdMediation& a) { a.RaiseInterstitialClicked(); },
-                         "[ADS] -> OnInterstitialClickEvent", "watch interstitial Victory clicked 3", "LoadInterstitial", true},
-        NotificationCase{"RewardedDisplayed", [](sdk::FakeAdMediation& a) { a.RaiseRewardedDisplayed(); }, "", "", "", false},
+                         "[ADS] -> OnInterstitialClickEvent", "watch interstitial Victory clicked 3",
+                         "LoadInterstitial", true},
+        NotificationCase{"RewardedDisplayed", [](sdk::FakeAdMediation& a) { a.RaiseRewardedDisplayed(); }, "",
+                         "", "", false},
         NotificationCase{"RewardedHidden", [](sdk::FakeAdMediation& a) { a.RaiseRewardedHidden(); }, "",
                          "watch rewarded Victory watched 1", "LoadRewardedAd", true},
         NotificationCase{"RewardedClicked", [](sdk::FakeAdMediation& a) { a.RaiseRewardedClicked(); }, "",
                          "watch rewarded Victory clicked 3", "", true},
-        NotificationCase{"RewardReceived", [](sdk::FakeAdMediation& a) { a.RaiseRewardedReceivedReward(); }, "", "", "", false}),
+        NotificationCase{"RewardReceived", [](sdk::FakeAdMediation& a) { a.RaiseRewardedReceivedReward(); },
+                         "", "", "", false}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdsFixture, MutesBeforeShowingAFullScreenAdvert) {
@@ -438,7 +464,8 @@ TEST_F(AdsFixture, MutesBeforeShowingAFullScreenAdvert) {
   fakes.ads->ClearCalls();
   At(80.0);
   ASSERT_TRUE(ShowInterstitial());
-  EXPECT_EQ(fakes.ads->CallNames(), (std::vector<std::string>{"IsInterstitialReady", "SetMuted", "ShowInterstitial"}));
+  EXPECT_EQ(fakes.ads->CallNames(),
+            (std::vector<std::string>{"IsInterstitialReady", "SetMuted", "ShowInterstitial"}));
   EXPECT_EQ(fakes.ads->Calls()[1].args, std::vector<std::string>{"True"});
   EXPECT_EQ(mutes, std::vector<bool>{true});
   EXPECT_TRUE(fakes.ads->Muted());
@@ -479,7 +506,11 @@ TEST_F(AdsFixture, ClickThenCloseReachesAnalyticsAsOneClickedReport) {
   RunSeconds(1.5);
   auto sent = Lines("[ANALYTICS] -> sent VideoAdsWatch");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].rfind("[ANALYTICS] -> sent VideoAdsWatch - ad_type: rewarded, placement: Take the ball, result: clicked,", 0), 0u)
+  EXPECT_EQ(
+      sent[0].rfind(
+          "[ANALYTICS] -> sent VideoAdsWatch - ad_type: rewarded, placement: Take the ball, result: clicked,",
+          0),
+      0u)
       << sent[0];
   int watchEvents = 0;
   for (const auto& c : fakes.appMetrica->CallsNamed("ReportEvent"))

@@ -5,8 +5,9 @@
 #include <functional>
 #include <locale>
 
-#include "IntegrationFixture.h"
 #include "integration/analytics/AppMetricaExt.h"
+
+#include "IntegrationFixture.h"
 
 namespace itest {
 namespace {
@@ -87,58 +88,123 @@ const EventParams AB{{"ab_group", S()}};
 INSTANTIATE_TEST_SUITE_P(
     Adapters, AppMetricaPayload,
     ::testing::Values(
-        PayloadCase{"VideoAdsAvailable", [](IAnalyticsAdapter& a) { a.VideoAdsAvailable("rewarded", "Take the ball", "success"); },
+        PayloadCase{"VideoAdsAvailable",
+                    [](IAnalyticsAdapter& a) { a.VideoAdsAvailable("rewarded", "Take the ball", "success"); },
                     "video_ads_available",
-                    {{"ab_group", S()}, {"ad_type", S("rewarded")}, {"placement", S("Take the ball")}, {"result", S("success")}, {"connection", true}},
+                    {{"ab_group", S()},
+                     {"ad_type", S("rewarded")},
+                     {"placement", S("Take the ball")},
+                     {"result", S("success")},
+                     {"connection", true}},
                     false},
-        PayloadCase{"VideoAdsStared", [](IAnalyticsAdapter& a) { a.VideoAdsStared("interstitial", "Victory", "start"); },
+        PayloadCase{"VideoAdsStared",
+                    [](IAnalyticsAdapter& a) { a.VideoAdsStared("interstitial", "Victory", "start"); },
                     "video_ads_started",
-                    {{"ab_group", S()}, {"ad_type", S("interstitial")}, {"placement", S("Victory")}, {"result", S("start")}, {"connection", true}},
+                    {{"ab_group", S()},
+                     {"ad_type", S("interstitial")},
+                     {"placement", S("Victory")},
+                     {"result", S("start")},
+                     {"connection", true}},
                     false},
-        PayloadCase{"VideoAdsWatch", [](IAnalyticsAdapter& a) { a.VideoAdsWatch("rewarded", "Take the ball", "watched", Level()); },
-                    "video_ads_watch",
-                    WithLevel(AB, {{"ad_type", S("rewarded")}, {"placement", S("Take the ball")}, {"result", S("watched")}, {"connection", true}}),
-                    false},
-        PayloadCase{"PaymentSucceed", [](IAnalyticsAdapter& a) { a.PaymentSucceed("coins_1", "USD", 4.99f, "consumable"); },
+        PayloadCase{
+            "VideoAdsWatch",
+            [](IAnalyticsAdapter& a) { a.VideoAdsWatch("rewarded", "Take the ball", "watched", Level()); },
+            "video_ads_watch",
+            WithLevel(AB, {{"ad_type", S("rewarded")},
+                           {"placement", S("Take the ball")},
+                           {"result", S("watched")},
+                           {"connection", true}}),
+            false},
+        PayloadCase{"PaymentSucceed",
+                    [](IAnalyticsAdapter& a) { a.PaymentSucceed("coins_1", "USD", 4.99f, "consumable"); },
                     "payment_succeed",
-                    {{"ab_group", S()}, {"inapp_id", S("coins_1")}, {"currency", S("USD")}, {"price", 4.99f}, {"inapp_type", S("consumable")}},
+                    {{"ab_group", S()},
+                     {"inapp_id", S("coins_1")},
+                     {"currency", S("USD")},
+                     {"price", 4.99f},
+                     {"inapp_type", S("consumable")}},
                     false},
-        PayloadCase{"RateUs", [](IAnalyticsAdapter& a) { a.RateUs("menu", 4); }, "rate_us",
-                    {{"ab_group", S()}, {"show_reason", S("menu")}, {"rate_result", 4}}, false},
-        PayloadCase{"LevelStart", [](IAnalyticsAdapter& a) { a.LevelStart(Level(), "levels"); }, "level_start",
-                    WithLevel(AB, {{"game_mode", S("levels")}}), true},
-        PayloadCase{"LevelFinish", [](IAnalyticsAdapter& a) { a.LevelFinish(Level(), "levels", "win", 33, 48, 0); },
+        PayloadCase{"RateUs",
+                    [](IAnalyticsAdapter& a) { a.RateUs("menu", 4); },
+                    "rate_us",
+                    {{"ab_group", S()}, {"show_reason", S("menu")}, {"rate_result", 4}},
+                    false},
+        PayloadCase{"LevelStart", [](IAnalyticsAdapter& a) { a.LevelStart(Level(), "levels"); },
+                    "level_start", WithLevel(AB, {{"game_mode", S("levels")}}), true},
+        PayloadCase{"LevelFinish",
+                    [](IAnalyticsAdapter& a) { a.LevelFinish(Level(), "levels", "win", 33, 48, 0); },
                     "level_finish",
-                    WithLevel(AB, {{"game_mode", S("levels")}, {"result", S("win")}, {"time", 33}, {"progress", 48}, {"continue", 0}}),
+                    WithLevel(AB, {{"game_mode", S("levels")},
+                                   {"result", S("win")},
+                                   {"time", 33},
+                                   {"progress", 48},
+                                   {"continue", 0}}),
                     true},
         PayloadCase{"StageStart", [](IAnalyticsAdapter& a) { a.StageStart(Level(), Stage()); }, "stage_start",
-                    WithLevel(AB, {{"stage_number", 2}, {"stage_name", S("drive")}, {"stage_count", 3}}), true},
-        PayloadCase{"StageFinish", [](IAnalyticsAdapter& a) { a.StageFinish(Level(), Stage(), "lose", 7, 1, 2); },
-                    "stage_finish",
-                    WithLevel(AB, {{"stage_number", 2}, {"stage_name", S("drive")}, {"stage_count", 3}, {"result", S("lose")},
-                                   {"time", 7}, {"progress", 1}, {"continue", 2}}),
+                    WithLevel(AB, {{"stage_number", 2}, {"stage_name", S("drive")}, {"stage_count", 3}}),
                     true},
-        PayloadCase{"StageFinishWithoutDescriptors", [](IAnalyticsAdapter& a) { a.StageFinish(std::nullopt, std::nullopt, "lose", 7, 1, 2); },
+        PayloadCase{"StageFinish",
+                    [](IAnalyticsAdapter& a) { a.StageFinish(Level(), Stage(), "lose", 7, 1, 2); },
                     "stage_finish",
-                    {{"ab_group", S()}, {"result", S("lose")}, {"time", 7}, {"progress", 1}, {"continue", 2}}, true},
-        PayloadCase{"Tutorial", [](IAnalyticsAdapter& a) { a.Tutorial("tap"); }, "tutorial",
-                    {{"ab_group", S()}, {"step_name", S("tap")}}, true},
-        PayloadCase{"Technical", [](IAnalyticsAdapter& a) { a.Technical("boot", true); }, "technical",
-                    {{"ab_group", S()}, {"step_name", S("boot")}, {"first_start", true}}, true},
-        PayloadCase{"LevelUp", [](IAnalyticsAdapter& a) { a.LevelUp(3); }, "level_up", {{"ab_group", S()}, {"level", 3}}, false},
-        PayloadCase{"Errors", [](IAnalyticsAdapter& a) { a.Errors("io", "save", "disk full"); }, "errors",
-                    {{"ab_group", S()}, {"type", S("io")}, {"place", S("save")}, {"error_name", S("disk full")}}, true},
-        PayloadCase{"SkinUnlock", [](IAnalyticsAdapter& a) { a.SkinUnlock("ball", "Fire", "common", "specific_currency"); },
+                    WithLevel(AB, {{"stage_number", 2},
+                                   {"stage_name", S("drive")},
+                                   {"stage_count", 3},
+                                   {"result", S("lose")},
+                                   {"time", 7},
+                                   {"progress", 1},
+                                   {"continue", 2}}),
+                    true},
+        PayloadCase{"StageFinishWithoutDescriptors",
+                    [](IAnalyticsAdapter& a) { a.StageFinish(std::nullopt, std::nullopt, "lose", 7, 1, 2); },
+                    "stage_finish",
+                    {{"ab_group", S()}, {"result", S("lose")}, {"time", 7}, {"progress", 1}, {"continue", 2}},
+                    true},
+        PayloadCase{"Tutorial",
+                    [](IAnalyticsAdapter& a) { a.Tutorial("tap"); },
+                    "tutorial",
+                    {{"ab_group", S()}, {"step_name", S("tap")}},
+                    true},
+        PayloadCase{"Technical",
+                    [](IAnalyticsAdapter& a) { a.Technical("boot", true); },
+                    "technical",
+                    {{"ab_group", S()}, {"step_name", S("boot")}, {"first_start", true}},
+                    true},
+        PayloadCase{"LevelUp",
+                    [](IAnalyticsAdapter& a) { a.LevelUp(3); },
+                    "level_up",
+                    {{"ab_group", S()}, {"level", 3}},
+                    false},
+        PayloadCase{
+            "Errors",
+            [](IAnalyticsAdapter& a) { a.Errors("io", "save", "disk full"); },
+            "errors",
+            {{"ab_group", S()}, {"type", S("io")}, {"place", S("save")}, {"error_name", S("disk full")}},
+            true},
+        PayloadCase{"SkinUnlock",
+                    [](IAnalyticsAdapter& a) { a.SkinUnlock("ball", "Fire", "common", "specific_currency"); },
                     "skin_unlock",
-                    {{"ab_group", S()}, {"skin_type", S("ball")}, {"skin_name", S("Fire")}, {"skin_rarity", S("common")},
+                    {{"ab_group", S()},
+                     {"skin_type", S("ball")},
+                     {"skin_name", S("Fire")},
+                     {"skin_rarity", S("common")},
                      {"unlock_type", S("specific_currency")}},
                     false},
-        PayloadCase{"AbGroup", [](IAnalyticsAdapter& a) { a.AbGroup("join", "B"); }, "ab_group",
-                    {{"ab_group", S()}, {"action", S("join")}, {"ab_group_name", S("B")}}, true},
-        PayloadCase{"CustomEventInstant", [](IAnalyticsAdapter& a) { a.CustomEvent("my_event", EventParams{{"n", 1}, {"f", 0.5f}}, true); },
-                    "my_event", {{"ab_group", S()}, {"n", 1}, {"f", 0.5f}}, true},
-        PayloadCase{"CustomEventBuffered", [](IAnalyticsAdapter& a) { a.CustomEvent("my_event", std::nullopt, false); },
-                    "my_event", {{"ab_group", S()}}, false}),
+        PayloadCase{"AbGroup",
+                    [](IAnalyticsAdapter& a) { a.AbGroup("join", "B"); },
+                    "ab_group",
+                    {{"ab_group", S()}, {"action", S("join")}, {"ab_group_name", S("B")}},
+                    true},
+        PayloadCase{
+            "CustomEventInstant",
+            [](IAnalyticsAdapter& a) { a.CustomEvent("my_event", EventParams{{"n", 1}, {"f", 0.5f}}, true); },
+            "my_event",
+            {{"ab_group", S()}, {"n", 1}, {"f", 0.5f}},
+            true},
+        PayloadCase{"CustomEventBuffered",
+                    [](IAnalyticsAdapter& a) { a.CustomEvent("my_event", std::nullopt, false); },
+                    "my_event",
+                    {{"ab_group", S()}},
+                    false}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdapterFixture, ConnectionIsTheMonitorsStatusAtTheTime) {
@@ -157,10 +223,14 @@ TEST_F(AdapterFixture, LevelFinishThroughTheServiceCarriesItsDurationAndFlushes)
   E().GetTime().SetTimeSinceStart(45.2);
   service.LevelFinish(Level(), "levels", "win", 48, 0, AnalyticType::All);
   service.LevelUp(2, AnalyticType::All);
-  ASSERT_EQ(fakes.appMetrica->CallNames(), (std::vector<std::string>{"ReportEvent", "SendEventsBuffer", "ReportEvent"}))
+  ASSERT_EQ(fakes.appMetrica->CallNames(),
+            (std::vector<std::string>{"ReportEvent", "SendEventsBuffer", "ReportEvent"}))
       << "level_finish is sent at once, level_up is not";
-  EXPECT_EQ(fakes.appMetrica->Calls()[0].params,
-            WithLevel(AB, {{"game_mode", S("levels")}, {"result", S("win")}, {"time", 33}, {"progress", 48}, {"continue", 0}}));
+  EXPECT_EQ(fakes.appMetrica->Calls()[0].params, WithLevel(AB, {{"game_mode", S("levels")},
+                                                                {"result", S("win")},
+                                                                {"time", 33},
+                                                                {"progress", 48},
+                                                                {"continue", 0}}));
 }
 
 TEST_F(AdapterFixture, ProviderIsAskedForEveryEventAndCustomEventsOverrideIt) {
@@ -225,7 +295,8 @@ TEST_F(AdapterFixture, AppsFlyerCustomEventWritesEveryValueAsText) {
   Flyer().CustomEvent("my_event", EventParams{{"n", 12}, {"f", 2.5f}, {"b", true}, {"s", S("x")}}, false);
   Flyer().CustomEvent("empty_event", std::nullopt, true);
   ASSERT_EQ(fakes.appsFlyer->Calls().size(), 2u);
-  EXPECT_EQ(fakes.appsFlyer->Calls()[0].values, (sdk::StringParams{{"n", "12"}, {"f", "2.5"}, {"b", "True"}, {"s", "x"}}));
+  EXPECT_EQ(fakes.appsFlyer->Calls()[0].values,
+            (sdk::StringParams{{"n", "12"}, {"f", "2.5"}, {"b", "True"}, {"s", "x"}}));
   EXPECT_EQ(fakes.appsFlyer->Calls()[1].args[0], "empty_event");
   EXPECT_TRUE(fakes.appsFlyer->Calls()[1].values.empty());
 }
@@ -255,7 +326,8 @@ TEST_F(AdapterFixture, AppsFlyerIgnoresEveryOtherEvent) {
 TEST_F(AdapterFixture, ActivationScriptResumesAtStartAndFollowsPausesOnce) {
   Start();
   E().Step();
-  EXPECT_EQ(fakes.appMetrica->CallNames(), (std::vector<std::string>{"ActivateWithConfiguration", "ResumeSession"}));
+  EXPECT_EQ(fakes.appMetrica->CallNames(),
+            (std::vector<std::string>{"ActivateWithConfiguration", "ResumeSession"}));
   fakes.appMetrica->Clear();
   auto* ext = Layer()->Object().FindChild("AppMetricaLauncher")->GetComponent<AppMetricaExt>();
   ext->OnPause(true);
@@ -320,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(Adapters, ExceptionForwarding,
                                            ForwardCase{"Error", engine::LogType::Error, true, false},
                                            ForwardCase{"Warning", engine::LogType::Warning, true, false},
                                            ForwardCase{"Info", engine::LogType::Info, true, false},
-                                           ForwardCase{"ExceptionWithReportingOff", engine::LogType::Exception, false, false}),
+                                           ForwardCase{"ExceptionWithReportingOff",
+                                                       engine::LogType::Exception, false, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 // Game code's way to AppMetrica: a handle that does nothing before start-up, then the layer's SDK

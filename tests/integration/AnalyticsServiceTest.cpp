@@ -3,8 +3,9 @@
 
 #include <functional>
 
-#include "IntegrationFixture.h"
 #include "integration/analytics/AnalyticsEvents.h"
+
+#include "IntegrationFixture.h"
 
 namespace itest {
 namespace {
@@ -33,7 +34,8 @@ StageInfo SampleStage() {
 }
 
 const std::string LEVEL_TEXT =
-    "LevelNumber: 7, LevelName: Cup, LevelCount: 2, LevelDiff: hard, LevelLoop: 1, LevelRandom: True, LevelType: match";
+    "LevelNumber: 7, LevelName: Cup, LevelCount: 2, LevelDiff: hard, LevelLoop: 1, LevelRandom: True, "
+    "LevelType: match";
 const std::string STAGE_TEXT = "StageNumber: 3, StageName: S, StageCount: 4";
 
 class AnalyticsFixture : public IntegrationFixture {
@@ -52,7 +54,8 @@ class AnalyticsFixture : public IntegrationFixture {
 
 TEST(LevelAndStageInfo, TextFormsAndParameters) {
   EXPECT_EQ(LevelInfo{}.ToString(),
-            "LevelNumber: 0, LevelName: , LevelCount: 0, LevelDiff: , LevelLoop: 0, LevelRandom: False, LevelType: ");
+            "LevelNumber: 0, LevelName: , LevelCount: 0, LevelDiff: , LevelLoop: 0, LevelRandom: False, "
+            "LevelType: ");
   EXPECT_EQ(SampleLevel().ToString(), LEVEL_TEXT);
   EXPECT_EQ(SampleStage().ToString(), STAGE_TEXT);
 
@@ -101,37 +104,71 @@ TEST_P(LogFormat, OneLineWithTheValuesInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     AnalyticsService, LogFormat,
     ::testing::Values(
-        LogCase{"VideoAdsAvailable", [](IAnalyticsService& s) { s.VideoAdsAvailable("rewarded", "Take the ball", "success", AnalyticType::All); },
-                "[ANALYTICS] -> VideoAdsAvailable - ad_type: rewarded, placement: Take the ball, result: success, analyticType: All"},
-        LogCase{"VideoAdsStarted", [](IAnalyticsService& s) { s.VideoAdsStarted("interstitial", "Victory", "start", AnalyticType::AppMetrica); },
-                "[ANALYTICS] -> VideoAdsStarted - ad_type: interstitial, placement: Victory, result: start, analyticType: AppMetrica"},
-        LogCase{"PaymentSucceed", [](IAnalyticsService& s) { s.PaymentSucceed("coins_1", "USD", 4.99f, "consumable", AnalyticType::AppsFlyer); },
-                "[ANALYTICS] -> PaymentSucceed - inapp_id: coins_1, currency: USD, price: 4.99, inapp_type: consumable, analyticType: AppsFlyer"},
+        LogCase{"VideoAdsAvailable",
+                [](IAnalyticsService& s) {
+                  s.VideoAdsAvailable("rewarded", "Take the ball", "success", AnalyticType::All);
+                },
+                "[ANALYTICS] -> VideoAdsAvailable - ad_type: rewarded, placement: Take the ball, result: "
+                "success, analyticType: All"},
+        LogCase{"VideoAdsStarted",
+                [](IAnalyticsService& s) {
+                  s.VideoAdsStarted("interstitial", "Victory", "start", AnalyticType::AppMetrica);
+                },
+                "[ANALYTICS] -> VideoAdsStarted - ad_type: interstitial, placement: Victory, result: start, "
+                "analyticType: AppMetrica"},
+        LogCase{"PaymentSucceed",
+                [](IAnalyticsService& s) {
+                  s.PaymentSucceed("coins_1", "USD", 4.99f, "consumable", AnalyticType::AppsFlyer);
+                },
+                "[ANALYTICS] -> PaymentSucceed - inapp_id: coins_1, currency: USD, price: 4.99, inapp_type: "
+                "consumable, analyticType: AppsFlyer"},
         LogCase{"RateUs", [](IAnalyticsService& s) { s.RateUs("menu", 5, AnalyticType::None); },
                 "[ANALYTICS] -> RateUs - show_reason: menu, rate_result: 5, analyticType: None"},
-        LogCase{"LevelStart", [](IAnalyticsService& s) { s.LevelStart(SampleLevel(), "levels", AnalyticType::All); },
-                "[ANALYTICS] -> LevelStart - level_info: " + LEVEL_TEXT + ", game_mode: levels, analyticType: All"},
-        LogCase{"LevelStartAbsentLevel", [](IAnalyticsService& s) { s.LevelStart(std::nullopt, "levels", AnalyticType::All); },
+        LogCase{"LevelStart",
+                [](IAnalyticsService& s) { s.LevelStart(SampleLevel(), "levels", AnalyticType::All); },
+                "[ANALYTICS] -> LevelStart - level_info: " + LEVEL_TEXT +
+                    ", game_mode: levels, analyticType: All"},
+        LogCase{"LevelStartAbsentLevel",
+                [](IAnalyticsService& s) { s.LevelStart(std::nullopt, "levels", AnalyticType::All); },
                 "[ANALYTICS] -> LevelStart - level_info: , game_mode: levels, analyticType: All"},
-        LogCase{"LevelFinishWithoutStart", [](IAnalyticsService& s) { s.LevelFinish(SampleLevel(), "levels", "win", 48, 0, AnalyticType::All); },
-                "[ANALYTICS] -> LevelFinish - level_info: " + LEVEL_TEXT + ", game_mode: levels, result: win, time: -1, progress: 48, continue: 0, analyticType: All"},
-        LogCase{"StageStart", [](IAnalyticsService& s) { s.StageStart(SampleLevel(), SampleStage(), AnalyticType::All); },
-                "[ANALYTICS] -> StageStart - level_info: " + LEVEL_TEXT + ", stage_info: " + STAGE_TEXT + ", analyticType: All"},
-        LogCase{"StageFinish", [](IAnalyticsService& s) { s.StageFinish(SampleLevel(), SampleStage(), "lose", 9, 2, AnalyticType::All); },
-                "[ANALYTICS] -> StageFinish - level_info: " + LEVEL_TEXT + ", stage_info: " + STAGE_TEXT + ", result: lose, time: -1, progress: 9, continue: 2, analyticType: All"},
+        LogCase{
+            "LevelFinishWithoutStart",
+            [](IAnalyticsService& s) {
+              s.LevelFinish(SampleLevel(), "levels", "win", 48, 0, AnalyticType::All);
+            },
+            "[ANALYTICS] -> LevelFinish - level_info: " + LEVEL_TEXT +
+                ", game_mode: levels, result: win, time: -1, progress: 48, continue: 0, analyticType: All"},
+        LogCase{"StageStart",
+                [](IAnalyticsService& s) { s.StageStart(SampleLevel(), SampleStage(), AnalyticType::All); },
+                "[ANALYTICS] -> StageStart - level_info: " + LEVEL_TEXT + ", stage_info: " + STAGE_TEXT +
+                    ", analyticType: All"},
+        LogCase{"StageFinish",
+                [](IAnalyticsService& s) {
+                  s.StageFinish(SampleLevel(), SampleStage(), "lose", 9, 2, AnalyticType::All);
+                },
+                "[ANALYTICS] -> StageFinish - level_info: " + LEVEL_TEXT + ", stage_info: " + STAGE_TEXT +
+                    ", result: lose, time: -1, progress: 9, continue: 2, analyticType: All"},
         LogCase{"Tutorial", [](IAnalyticsService& s) { s.Tutorial("tap", AnalyticType::All); },
                 "[ANALYTICS] -> Tutorial - step_name: tap, analyticType: All"},
         LogCase{"Technical", [](IAnalyticsService& s) { s.Technical("boot", true, AnalyticType::All); },
                 "[ANALYTICS] -> Technical - step_name: boot, first_start: True, analyticType: All"},
         LogCase{"LevelUp", [](IAnalyticsService& s) { s.LevelUp(12, AnalyticType::All); },
                 "[ANALYTICS] -> LevelUp - level: 12, analyticType: All"},
-        LogCase{"Errors", [](IAnalyticsService& s) { s.Errors("io", "save", "disk full", AnalyticType::All); },
+        LogCase{"Errors",
+                [](IAnalyticsService& s) { s.Errors("io", "save", "disk full", AnalyticType::All); },
                 "[ANALYTICS] -> Errors - type: io, place: save, error_name: disk full, analyticType: All"},
-        LogCase{"SkinUnlock", [](IAnalyticsService& s) { s.SkinUnlock("ball", "Fire", "common", "specific_ads", AnalyticType::All); },
-                "[ANALYTICS] -> SkinUnlock - skin_type: ball, skin_name: Fire, skin_rarity: common, unlock_type: specific_ads, analyticType: All"},
+        LogCase{"SkinUnlock",
+                [](IAnalyticsService& s) {
+                  s.SkinUnlock("ball", "Fire", "common", "specific_ads", AnalyticType::All);
+                },
+                "[ANALYTICS] -> SkinUnlock - skin_type: ball, skin_name: Fire, skin_rarity: common, "
+                "unlock_type: specific_ads, analyticType: All"},
         LogCase{"AbGroup", [](IAnalyticsService& s) { s.AbGroup("join", "B", AnalyticType::All); },
                 "[ANALYTICS] -> AbGroup - action: join, ab_group_name: B, analyticType: All"},
-        LogCase{"CustomEvent", [](IAnalyticsService& s) { s.CustomEvent("my_event", sdk::EventParams{{"k", 1}}, true, AnalyticType::AppsFlyer); },
+        LogCase{"CustomEvent",
+                [](IAnalyticsService& s) {
+                  s.CustomEvent("my_event", sdk::EventParams{{"k", 1}}, true, AnalyticType::AppsFlyer);
+                },
                 "[ANALYTICS] -> CustomEvent - action: my_event, analyticType: AppsFlyer"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
@@ -149,8 +186,10 @@ TEST_P(Routing, TheSelectorPicksTheBackends) {
   EXPECT_EQ(fakes.appMetrica->Count("ReportEvent"), GetParam().toMetrica ? 1 : 0);
   EXPECT_EQ(fakes.appsFlyer->CallNames(),
             GetParam().toFlyer ? std::vector<std::string>{"SendEvent"} : std::vector<std::string>{});
-  EXPECT_EQ(CountLines("[ANALYTICS] -> PaymentSucceed - inapp_id: coins_1, currency: USD, price: 1, inapp_type: consumable, "
-                       "analyticType: " + std::string(Analytics::AnalyticTypeName(GetParam().selector))),
+  EXPECT_EQ(CountLines("[ANALYTICS] -> PaymentSucceed - inapp_id: coins_1, currency: USD, price: 1, "
+                       "inapp_type: consumable, "
+                       "analyticType: " +
+                       std::string(Analytics::AnalyticTypeName(GetParam().selector))),
             1)
       << "logged whatever the selector";
 }
@@ -160,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(AnalyticsService, Routing,
                                            RouteCase{AnalyticType::AppMetrica, true, false},
                                            RouteCase{AnalyticType::AppsFlyer, false, true},
                                            RouteCase{AnalyticType::All, true, true}),
-                         [](const auto& tc) { return std::string(Analytics::AnalyticTypeName(tc.param.selector)); });
+                         [](const auto& tc) {
+                           return std::string(Analytics::AnalyticTypeName(tc.param.selector));
+                         });
 
 TEST_F(AnalyticsFixture, AdaptersInRegistrationOrder) {
   StartRunning();
@@ -289,24 +330,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CollapseCase{"WatchedThenClickedSendsClicked",
                      {{0, "rewarded", "watched", 1, ALL}, {10, "rewarded", "clicked", 3, ALL}},
-                     {"rewarded/clicked"}, {60}, 1},
+                     {"rewarded/clicked"},
+                     {60},
+                     1},
         CollapseCase{"ClickedThenWatchedDropsWatched",
                      {{0, "interstitial", "clicked", 3, ALL}, {10, "interstitial", "watched", 1, ALL}},
-                     {"interstitial/clicked"}, {60}, 1},
+                     {"interstitial/clicked"},
+                     {60},
+                     1},
         CollapseCase{"EqualPriorityKeepsTheFirst",
                      {{0, "interstitial", "watched", 1, ALL}, {5, "rewarded", "watched", 1, ALL}},
-                     {"interstitial/watched"}, {60}, 1},
+                     {"interstitial/watched"},
+                     {60},
+                     1},
         CollapseCase{"PriorityZeroOrLessIsNeverSent",
-                     {{0, "interstitial", "watched", 0, ALL}, {5, "interstitial", "watched", -2, ALL}}, {}, {}, 0},
+                     {{0, "interstitial", "watched", 0, ALL}, {5, "interstitial", "watched", -2, ALL}},
+                     {},
+                     {},
+                     0},
         CollapseCase{"LaterBurstsAreSentApart",
                      {{0, "interstitial", "watched", 1, ALL}, {120, "rewarded", "watched", 1, ALL}},
-                     {"interstitial/watched", "rewarded/watched"}, {60, 180}, 2},
-        CollapseCase{"TheFirstReportsSelectorStays",
-                     {{0, "rewarded", "watched", 1, AnalyticType::AppsFlyer}, {10, "rewarded", "clicked", 3, ALL}},
-                     {"rewarded/clicked"}, {60}, 0},
+                     {"interstitial/watched", "rewarded/watched"},
+                     {60, 180},
+                     2},
+        CollapseCase{
+            "TheFirstReportsSelectorStays",
+            {{0, "rewarded", "watched", 1, AnalyticType::AppsFlyer}, {10, "rewarded", "clicked", 3, ALL}},
+            {"rewarded/clicked"},
+            {60},
+            0},
         CollapseCase{"BannerGoesOutAtOnceAndLeavesThePendingReport",
                      {{0, "interstitial", "watched", 1, ALL}, {10, "banner", "watched", 3, ALL}},
-                     {"interstitial/watched"}, {60}, 2}),
+                     {"interstitial/watched"},
+                     {60},
+                     2}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AnalyticsFixture, BannerReportIsSentWithItsOwnValuesAtOnce) {

@@ -3,10 +3,11 @@
 
 #include <optional>
 
-#include "IntegrationFixture.h"
 #include "integration/analytics/AppMetricaExt.h"
 #include "integration/bootstrap/Example.h"
 #include "sdk/AppsFlyerStarter.h"
+
+#include "IntegrationFixture.h"
 
 namespace itest {
 namespace {
@@ -34,7 +35,8 @@ TEST_P(StartupOutcome, CreatesWhatTheSettingsAllow) {
   EXPECT_TRUE(root.IsPersistent());
   EXPECT_EQ(Layer()->Settings() != nullptr, c.settingsLoaded);
 
-  EXPECT_EQ(CountLines(Subsystem::IntegrationSubsystem::SETTINGS_MISSING, LogType::Exception), c.settingsLoaded ? 0 : 1);
+  EXPECT_EQ(CountLines(Subsystem::IntegrationSubsystem::SETTINGS_MISSING, LogType::Exception),
+            c.settingsLoaded ? 0 : 1);
   EXPECT_EQ(CountLines("[INTEGRATION] -> Run"), c.running ? 1 : 0);
   EXPECT_EQ(Layer()->AnalyticsService() != nullptr, c.running);
   EXPECT_EQ(Layer()->AdsService() != nullptr, c.running);
@@ -101,8 +103,9 @@ class Bootstrap : public IntegrationFixture {};
 TEST_F(Bootstrap, LogsTheStartUpStepsInOrder) {
   Start();
   EXPECT_EQ(Lines("[INTEGRATION] -> "),
-            (std::vector<std::string>{"[INTEGRATION] -> Initialize Integration Subsystem", "[INTEGRATION] -> LoadSettings",
-                                      "[INTEGRATION] -> Run", "[INTEGRATION] -> Add AppMetrica Launcher",
+            (std::vector<std::string>{"[INTEGRATION] -> Initialize Integration Subsystem",
+                                      "[INTEGRATION] -> LoadSettings", "[INTEGRATION] -> Run",
+                                      "[INTEGRATION] -> Add AppMetrica Launcher",
                                       "[INTEGRATION] -> Add AppsFlyer Launcher"}));
 }
 
@@ -111,7 +114,8 @@ TEST_F(Bootstrap, MissingSettingsErrorReadsExactly) {
   auto errors = Lines("Integration Settings", LogType::Exception);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0],
-            "Integration Settings not created! Create it in context menu Vorlane/Integration/Integration Settings and "
+            "Integration Settings not created! Create it in context menu Vorlane/Integration/Integration "
+            "Settings and "
             "put it to any Resources folder!");
 }
 
@@ -120,7 +124,8 @@ TEST_F(Bootstrap, RunsBeforeTheFirstSceneAndSurvivesSceneLoads) {
   bool connectedAtSceneBuild = true;
   E().RegisterScene(0, [&](engine::Engine&) {
     layerSeenByScene = Layer() != nullptr && Layer()->AdsService() != nullptr;
-    if (auto* s = Utils::InternetStatusService::Instance()) connectedAtSceneBuild = s->IsConnectedToInternet();
+    if (auto* s = Utils::InternetStatusService::Instance())
+      connectedAtSceneBuild = s->IsConnectedToInternet();
   });
   Start();
   EXPECT_TRUE(layerSeenByScene) << "scene scripts find the layer filled in";
@@ -172,7 +177,8 @@ TEST_F(Bootstrap, LaunchersAreChildrenOfTheRootAndConfiguredBeforeTheyWake) {
   EXPECT_EQ(fakes.appsFlyer->Calls()[0].name, "SetIsDebug");
   EXPECT_EQ(fakes.appsFlyer->Calls()[0].args, std::vector<std::string>{"False"});
   EXPECT_EQ(fakes.appsFlyer->Calls()[1].name, "InitSdk");
-  EXPECT_EQ(fakes.appsFlyer->Calls()[1].args, (std::vector<std::string>{"flyer-dev-key", "flyer-app-id", "True"}));
+  EXPECT_EQ(fakes.appsFlyer->Calls()[1].args,
+            (std::vector<std::string>{"flyer-dev-key", "flyer-app-id", "True"}));
   EXPECT_EQ(fakes.appsFlyer->Calls()[2].name, "StartSdk");
 }
 
@@ -183,7 +189,8 @@ TEST_F(Bootstrap, ServicesSitOnTheRootInOrder) {
     if (auto* s = dynamic_cast<engine::Script*>(c.get())) kinds.push_back(s->TypeName());
   ASSERT_GE(kinds.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(kinds.begin(), kinds.begin() + 4),
-            (std::vector<std::string>{"IntegrationSubsystem", "InternetStatusService", "AnalyticsService", "AdsService"}));
+            (std::vector<std::string>{"IntegrationSubsystem", "InternetStatusService", "AnalyticsService",
+                                      "AdsService"}));
 }
 
 // A platform without ad mediation or attribution: the layer runs on handles that do nothing.
@@ -216,7 +223,8 @@ TEST_F(Bootstrap, ASecondMonitorReplacesTheFirst) {
   Start();
   auto* first = Utils::InternetStatusService::Instance();
   ASSERT_NE(first, nullptr);
-  auto* second = Layer()->Object().AddComponent<Utils::InternetStatusService>(fakes.pinger, fakes.reachability);
+  auto* second =
+      Layer()->Object().AddComponent<Utils::InternetStatusService>(fakes.pinger, fakes.reachability);
   EXPECT_EQ(CountLines("InternetStatus already existed!", LogType::Error), 1);
   EXPECT_EQ(Utils::InternetStatusService::Instance(), second);
   EXPECT_TRUE(first->IsMarkedForDestruction());
@@ -260,12 +268,15 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleCase{"OnShowRewardButtonClick", "[ADS] -> Try show video ad: placement:Main | rewarded: True"},
         ExampleCase{"OnShowInterButtonClick", "[ADS] -> Try show video ad: placement:Main | rewarded: False"},
         ExampleCase{"OnSendLevelStartButtonClick",
-                    "[ANALYTICS] -> LevelStart - level_info: LevelNumber: 0, LevelName: , LevelCount: 0, LevelDiff: , "
+                    "[ANALYTICS] -> LevelStart - level_info: LevelNumber: 0, LevelName: , LevelCount: 0, "
+                    "LevelDiff: , "
                     "LevelLoop: 0, LevelRandom: False, LevelType: , game_mode: level0001, analyticType: All"},
-        ExampleCase{"OnSendLevelFinishButtonClick",
-                    "[ANALYTICS] -> LevelFinish - level_info: LevelNumber: 0, LevelName: , LevelCount: 0, LevelDiff: , "
-                    "LevelLoop: 0, LevelRandom: False, LevelType: , game_mode: level0001, result: finish, time: -1, "
-                    "progress: 100, continue: 1, analyticType: All"}),
+        ExampleCase{
+            "OnSendLevelFinishButtonClick",
+            "[ANALYTICS] -> LevelFinish - level_info: LevelNumber: 0, LevelName: , LevelCount: 0, LevelDiff: "
+            ", "
+            "LevelLoop: 0, LevelRandom: False, LevelType: , game_mode: level0001, result: finish, time: -1, "
+            "progress: 100, continue: 1, analyticType: All"}),
     [](const auto& tc) { return std::string(tc.param.handler); });
 
 TEST_F(Bootstrap, SamplePanelWithoutServicesOnlyLogsItsName) {

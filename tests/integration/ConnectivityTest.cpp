@@ -4,8 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "IntegrationFixture.h"
 #include "engine/platform/Ping.h"
+
+#include "IntegrationFixture.h"
 
 namespace itest {
 namespace {
@@ -30,7 +31,8 @@ struct TransitionCase {
   std::vector<Phase> phases;
 };
 
-class ConnectionTransitions : public IntegrationFixture, public ::testing::WithParamInterface<TransitionCase> {};
+class ConnectionTransitions : public IntegrationFixture,
+                              public ::testing::WithParamInterface<TransitionCase> {};
 
 TEST_P(ConnectionTransitions, FollowTheChecks) {
   const auto& phases = GetParam().phases;
@@ -53,8 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
     Connectivity, ConnectionTransitions,
     ::testing::Values(
         TransitionCase{"AnsweredTurnsTrueOnce", {{LAN, FakePinger::Mode::AnswerAtOnce, 20, true, 1, 0}}},
-        TransitionCase{"CarrierCountsAsANetwork", {{CARRIER, FakePinger::Mode::AnswerAtOnce, 10, true, 1, 0}}},
-        TransitionCase{"OfflineStaysFalseSilently", {{OFFLINE, FakePinger::Mode::AnswerAtOnce, 20, false, 0, 0}}},
+        TransitionCase{"CarrierCountsAsANetwork",
+                       {{CARRIER, FakePinger::Mode::AnswerAtOnce, 10, true, 1, 0}}},
+        TransitionCase{"OfflineStaysFalseSilently",
+                       {{OFFLINE, FakePinger::Mode::AnswerAtOnce, 20, false, 0, 0}}},
         TransitionCase{"UnansweredStaysFalseSilently", {{LAN, FakePinger::Mode::Never, 20, false, 0, 0}}},
         TransitionCase{"GoingOfflineTurnsFalse",
                        {{LAN, FakePinger::Mode::AnswerAtOnce, 5, true, 1, 0},
@@ -72,8 +76,9 @@ class Connectivity : public IntegrationFixture {
  protected:
   // Frame of every status change.
   void Watch() {
-    Utils::InternetStatusService::Instance()->OnConnectionStatusChange.Subscribe(
-        [this](bool v) { changes.push_back({E().GetTime().FrameCount(), v}); });
+    Utils::InternetStatusService::Instance()->OnConnectionStatusChange.Subscribe([this](bool v) {
+      changes.push_back({E().GetTime().FrameCount(), v});
+    });
   }
   // Frame of every ping sent, by polling the fake after each frame.
   void StepRecordingPings(int frames) {

@@ -1,18 +1,19 @@
 // The real engine, headless, with the desktop stand-ins and the repository's settings asset:
 // after 600 frames the data dir holds the audit trail of the start-up.
 
-#include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "integration/bootstrap/IntegrationSubsystem.h"
 #include "sdk/DesktopSdks.h"
 #include "sdk/DeviceId.h"
+
 #include "TempDir.h"
 
 namespace {
@@ -80,7 +81,8 @@ TEST_F(HeadlessRun, LeavesActivationInitialisationAndFirstLoadsInTheDataDir) {
   EXPECT_EQ(metrica[0]["kind"], "call");
   const Json& config = metrica[0]["args"][0];
   EXPECT_EQ(config["type"], "AppMetricaConfig");
-  EXPECT_EQ(config["value"][0], (Json{{"name", "apiKey"}, {"type", "string"}, {"value", "desktop-appmetrica-api-key"}}));
+  EXPECT_EQ(config["value"][0],
+            (Json{{"name", "apiKey"}, {"type", "string"}, {"value", "desktop-appmetrica-api-key"}}));
   EXPECT_EQ(config["value"][1], (Json{{"name", "sessionTimeout"}, {"type", "int"}, {"value", 300}}));
   EXPECT_GE(Find(metrica, "ResumeSession"), 1);
   int profile = Find(metrica, "SetUserProfileID");
@@ -89,33 +91,32 @@ TEST_F(HeadlessRun, LeavesActivationInitialisationAndFirstLoadsInTheDataDir) {
   EXPECT_GE(metrica[profile]["time"].get<double>(), 2.0);
 
   auto ads = ReadLines(dir.Path() / "ads/ads.jsonl");
-  std::vector<std::string> expectedOrder{"SetSdkKey",
-                                         "SetHasUserConsent",
-                                         "InitializeSdk",
-                                         "OnSdkInitializedEvent",
-                                         "LoadInterstitial",
-                                         "OnInterstitialLoadedEvent",
-                                         "LoadRewardedAd",
-                                         "OnRewardedAdLoadedEvent",
-                                         "CreateBanner",
-                                         "OnBannerAdLoadedEvent"};
+  std::vector<std::string> expectedOrder{
+      "SetSdkKey",        "SetHasUserConsent",         "InitializeSdk",  "OnSdkInitializedEvent",
+      "LoadInterstitial", "OnInterstitialLoadedEvent", "LoadRewardedAd", "OnRewardedAdLoadedEvent",
+      "CreateBanner",     "OnBannerAdLoadedEvent"};
   int at = 0;
   for (const auto& name : expectedOrder) {
     int found = Find(ads, name, at);
     ASSERT_GE(found, 0) << name << " missing or out of order in ads.jsonl";
     at = found + 1;
   }
-  EXPECT_EQ(ads[Find(ads, "SetHasUserConsent")]["args"][0], (Json{{"name", "hasUserConsent"}, {"type", "bool"}, {"value", false}}));
+  EXPECT_EQ(ads[Find(ads, "SetHasUserConsent")]["args"][0],
+            (Json{{"name", "hasUserConsent"}, {"type", "bool"}, {"value", false}}));
   EXPECT_EQ(ads[Find(ads, "OnSdkInitializedEvent")]["kind"], "notification");
-  EXPECT_EQ(ads[Find(ads, "CreateBanner")]["args"][1], (Json{{"name", "position"}, {"type", "enum"}, {"value", "BottomCenter"}}));
+  EXPECT_EQ(ads[Find(ads, "CreateBanner")]["args"][1],
+            (Json{{"name", "position"}, {"type", "enum"}, {"value", "BottomCenter"}}));
   EXPECT_EQ(ads[Find(ads, "LoadInterstitial")]["args"][0]["value"], "desktop-interstitial");
   for (const auto& line : ads) {
-    ASSERT_TRUE(line.contains("time") && line.contains("frame") && line.contains("kind") && line.contains("args")) << line;
+    ASSERT_TRUE(line.contains("time") && line.contains("frame") && line.contains("kind") &&
+                line.contains("args"))
+        << line;
     EXPECT_LE(line["frame"].get<int>(), 600);
   }
 
   auto flyer = Names(ReadLines(dir.Path() / "analytics/appsflyer.jsonl"));
-  EXPECT_EQ(flyer, (std::vector<std::string>{"SetIsDebug", "InitSdk", "StartSdk", "SetMinTimeBetweenSessions"}));
+  EXPECT_EQ(flyer,
+            (std::vector<std::string>{"SetIsDebug", "InitSdk", "StartSdk", "SetMinTimeBetweenSessions"}));
 
   std::ifstream idFile(dir.Path() / sdk::DeviceId::FILE_NAME);
   std::string kept;

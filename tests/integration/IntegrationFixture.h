@@ -2,12 +2,11 @@
 
 // A headless engine with the integration layer started on fake SDKs, for the layer's tests.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
@@ -81,7 +80,9 @@ class IntegrationFixture : public ::testing::Test {
   Analytics::AnalyticsService* AnalyticsImpl() {
     return Layer() ? dynamic_cast<Analytics::AnalyticsService*>(Layer()->AnalyticsService()) : nullptr;
   }
-  Ads::AdsService* AdsImpl() { return Layer() ? dynamic_cast<Ads::AdsService*>(Layer()->AdsService()) : nullptr; }
+  Ads::AdsService* AdsImpl() {
+    return Layer() ? dynamic_cast<Ads::AdsService*>(Layer()->AdsService()) : nullptr;
+  }
 
   // Captured lines of the given type that start with a prefix, in order.
   std::vector<std::string> Lines(const std::string& prefix, engine::LogType type = engine::LogType::Info) {

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "IntegrationFixture.h"
 #include "integration/bootstrap/IntegrationSettings.h"
+
+#include "IntegrationFixture.h"
 
 namespace itest {
 namespace {
@@ -24,7 +25,8 @@ TEST_F(SettingsRecord, FreshRecordHasTheDesignDefaults) {
   EXPECT_FALSE(s.enableAnalytics);
   EXPECT_EQ(s.appMetricaSessionTimeoutSec, 300u);
   EXPECT_EQ(s.appsFlyerSessionTimeoutSec, 300);
-  EXPECT_TRUE(s.loadInterstitialOnStart && s.loadRewardedOnStart && s.createBannerOnStart && s.autoShowBannerOnStart);
+  EXPECT_TRUE(s.loadInterstitialOnStart && s.loadRewardedOnStart && s.createBannerOnStart &&
+              s.autoShowBannerOnStart);
   EXPECT_FLOAT_EQ(s.autoShowBannerDelay, 20.0f);
   EXPECT_EQ(s.interstitialDelayAndroid, 60);
   EXPECT_EQ(s.firstInterstitialDelayAndroid, 60);
@@ -76,28 +78,35 @@ TEST_P(MistypedField, IsLoggedOnceAndKeepsTheDefault) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, MistypedField,
     ::testing::Values(
-        MistypedCase{"autoRun", "yes",
-                     "IntegrationSettings.json: \"autoRun\" should be true or false; keeping the default true"},
-        MistypedCase{"appMetricaSessionTimeoutSec", -5,
-                     "IntegrationSettings.json: \"appMetricaSessionTimeoutSec\" should be a whole number from 0 to "
-                     "4294967295; keeping the default 300"},
-        MistypedCase{"interstitialDelayAndroid", 60.5,
-                     "IntegrationSettings.json: \"interstitialDelayAndroid\" should be a whole number; keeping the "
-                     "default 60"},
-        MistypedCase{"appsFlyerSessionTimeoutSec", 18446744073709551615u,
-                     "IntegrationSettings.json: \"appsFlyerSessionTimeoutSec\" should be a whole number; keeping the "
-                     "default 300"},
-        MistypedCase{"autoShowBannerDelay", "20",
-                     "IntegrationSettings.json: \"autoShowBannerDelay\" should be a number; keeping the default 20"},
+        MistypedCase{
+            "autoRun", "yes",
+            "IntegrationSettings.json: \"autoRun\" should be true or false; keeping the default true"},
+        MistypedCase{
+            "appMetricaSessionTimeoutSec", -5,
+            "IntegrationSettings.json: \"appMetricaSessionTimeoutSec\" should be a whole number from 0 to "
+            "4294967295; keeping the default 300"},
+        MistypedCase{
+            "interstitialDelayAndroid", 60.5,
+            "IntegrationSettings.json: \"interstitialDelayAndroid\" should be a whole number; keeping the "
+            "default 60"},
+        MistypedCase{
+            "appsFlyerSessionTimeoutSec", 18446744073709551615u,
+            "IntegrationSettings.json: \"appsFlyerSessionTimeoutSec\" should be a whole number; keeping the "
+            "default 300"},
+        MistypedCase{
+            "autoShowBannerDelay", "20",
+            "IntegrationSettings.json: \"autoShowBannerDelay\" should be a number; keeping the default 20"},
         // A key of the wrong shape is not echoed: the log never shows keys or ids.
-        MistypedCase{"appMetricaApiKey", nlohmann::json::array({"secret-key-text"}),
-                     "IntegrationSettings.json: \"appMetricaApiKey\" should be a string; keeping the default (none)"}),
+        MistypedCase{
+            "appMetricaApiKey", nlohmann::json::array({"secret-key-text"}),
+            "IntegrationSettings.json: \"appMetricaApiKey\" should be a string; keeping the default (none)"}),
     [](const auto& tc) { return std::string(tc.param.field); });
 
 TEST_F(SettingsRecord, RootThatIsNoObjectGivesDefaults) {
   IntegrationSettings s = Read(nlohmann::json::array({1, 2}));
   ASSERT_EQ(log.Captured().size(), 1u);
-  EXPECT_EQ(log.Captured()[0].text, "IntegrationSettings.json: the settings should be a JSON object; using the defaults");
+  EXPECT_EQ(log.Captured()[0].text,
+            "IntegrationSettings.json: the settings should be a JSON object; using the defaults");
   EXPECT_TRUE(s.autoRun);
 }
 
@@ -118,7 +127,8 @@ TEST_P(PlatformDelays, TakeTheAndroidPair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, PlatformDelays,
-                         ::testing::Values(DelayCase{60, 60, 1, 2}, DelayCase{30, 90, 90, 30}, DelayCase{0, 0, 60, 60}));
+                         ::testing::Values(DelayCase{60, 60, 1, 2}, DelayCase{30, 90, 90, 30},
+                                           DelayCase{0, 0, 60, 60}));
 
 TEST_F(SettingsRecord, TheDesktopAssetIsCompleteAndPingsLoopback) {
   std::ifstream in(std::filesystem::path(GD_SOURCE_ASSET_DIR) / "IntegrationSettings.json");

@@ -3,10 +3,11 @@
 
 #include <stdexcept>
 
-#include "IntegrationFixture.h"
 #include "integration/tracking/AppTrackingTransparency.h"
 #include "integration/tracking/AppTrackingTransparencyBehaviour.h"
 #include "integration/tracking/AppTrackingTransparencyDummy.h"
+
+#include "IntegrationFixture.h"
 
 namespace itest {
 namespace {
@@ -109,22 +110,24 @@ TEST_P(StatusReceived, PassesTheStatusOnOrFailsWithoutCallingBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tracking, StatusReceived,
-    ::testing::Values(ReceivedCase{"NoStatus", "", true, "status", std::nullopt},
-                      ReceivedCase{"NoCallback", "Denied", false, "_callback", std::nullopt},
-                      ReceivedCase{"NoStatusNoCallback", "", false, "status", std::nullopt},
-                      ReceivedCase{"LowerCaseName", "denied", true, "parse", std::nullopt},
-                      ReceivedCase{"NumberIsNoName", "3", true, "parse", std::nullopt},
-                      ReceivedCase{"PaddedName", " Denied", true, "parse", std::nullopt},
-                      ReceivedCase{"NotDetermined", "NotDetermined", true, "", TrackingAuthorizationStatus::NotDetermined},
-                      ReceivedCase{"Restricted", "Restricted", true, "", TrackingAuthorizationStatus::Restricted},
-                      ReceivedCase{"Denied", "Denied", true, "", TrackingAuthorizationStatus::Denied},
-                      ReceivedCase{"Authorized", "Authorized", true, "", TrackingAuthorizationStatus::Authorized}),
+    ::testing::Values(
+        ReceivedCase{"NoStatus", "", true, "status", std::nullopt},
+        ReceivedCase{"NoCallback", "Denied", false, "_callback", std::nullopt},
+        ReceivedCase{"NoStatusNoCallback", "", false, "status", std::nullopt},
+        ReceivedCase{"LowerCaseName", "denied", true, "parse", std::nullopt},
+        ReceivedCase{"NumberIsNoName", "3", true, "parse", std::nullopt},
+        ReceivedCase{"PaddedName", " Denied", true, "parse", std::nullopt},
+        ReceivedCase{"NotDetermined", "NotDetermined", true, "", TrackingAuthorizationStatus::NotDetermined},
+        ReceivedCase{"Restricted", "Restricted", true, "", TrackingAuthorizationStatus::Restricted},
+        ReceivedCase{"Denied", "Denied", true, "", TrackingAuthorizationStatus::Denied},
+        ReceivedCase{"Authorized", "Authorized", true, "", TrackingAuthorizationStatus::Authorized}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(TrackingBridge, AFailureDeliveredThroughTheEngineIsLoggedAsAnException) {
   engine::Engine eng;
   eng.GetLog().SetCapture(true);
-  auto* receiver = eng.CreateObject("TrackingReceiver")->AddComponent<Idfa::AppTrackingTransparencyBehaviour>();
+  auto* receiver =
+      eng.CreateObject("TrackingReceiver")->AddComponent<Idfa::AppTrackingTransparencyBehaviour>();
   eng.SafeCall(receiver, "tracking status", [&] { receiver->OnTrackingAuthorizationStatusReceived(""); });
   auto exceptions = eng.GetLog().CapturedTexts(engine::LogType::Exception);
   ASSERT_EQ(exceptions.size(), 1u);

@@ -24,8 +24,10 @@ class Overlay : public ::testing::Test {
     ads = sdk::DesktopAdMediation::Create(*eng, config);
     overlay = sdk::AdOverlay::Install(*eng, ads);
     auto& ev = ads->Events();
-    ev.interstitialClicked.Subscribe([this](const std::string&, const sdk::AdInfo&) { heard.push_back("clicked"); });
-    ev.interstitialHidden.Subscribe([this](const std::string&, const sdk::AdInfo&) { heard.push_back("hidden"); });
+    ev.interstitialClicked.Subscribe(
+        [this](const std::string&, const sdk::AdInfo&) { heard.push_back("clicked"); });
+    ev.interstitialHidden.Subscribe(
+        [this](const std::string&, const sdk::AdInfo&) { heard.push_back("hidden"); });
     ev.rewardedReceivedReward.Subscribe(
         [this](const std::string&, const sdk::Reward&, const sdk::AdInfo&) { heard.push_back("reward"); });
     ads->InitializeSdk();

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "SdkTestSupport.h"
 #include "engine/core/Engine.h"
 #include "sdk/CallRecorder.h"
 #include "sdk/DesktopAppMetrica.h"
+
+#include "SdkTestSupport.h"
 
 namespace {
 
@@ -25,23 +26,24 @@ TEST(CallRecorder, WritesOneTypedLinePerCallInOrder) {
   sdk::CallRecorder rec(eng, "ads/ads.jsonl");
   rec.Call("Load", {Arg("adUnitId", "unit-1"), Arg("count", 2), Arg("price", 4.99f), Arg("muted", true),
                     sdk::EnumArg("position", "BottomCenter")});
-  rec.Notification("Loaded", {Arg("parameters", sdk::EventParams{{"ab_group", std::string("")}, {"level", 3}}),
-                              Arg("values", sdk::StringParams{{"af_quantity", "1"}})});
+  rec.Notification("Loaded",
+                   {Arg("parameters", sdk::EventParams{{"ab_group", std::string("")}, {"level", 3}}),
+                    Arg("values", sdk::StringParams{{"af_quantity", "1"}})});
 
   auto lines = sdktest::ReadJsonLines(dir.Path() / "ads/ads.jsonl");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].dump(),
-            R"({"time":0.05,"frame":3,"kind":"call","name":"Load","args":[)"
-            R"({"name":"adUnitId","type":"string","value":"unit-1"},)"
-            R"({"name":"count","type":"int","value":2},)"
-            R"({"name":"price","type":"float","value":4.99},)"
-            R"({"name":"muted","type":"bool","value":true},)"
-            R"({"name":"position","type":"enum","value":"BottomCenter"}]})");
-  EXPECT_EQ(lines[1].dump(),
-            R"({"time":0.05,"frame":3,"kind":"notification","name":"Loaded","args":[)"
-            R"({"name":"parameters","type":"map","value":[{"key":"ab_group","type":"string","value":""},)"
-            R"({"key":"level","type":"int","value":3}]},)"
-            R"({"name":"values","type":"string_map","value":[{"key":"af_quantity","type":"string","value":"1"}]}]})");
+  EXPECT_EQ(lines[0].dump(), R"({"time":0.05,"frame":3,"kind":"call","name":"Load","args":[)"
+                             R"({"name":"adUnitId","type":"string","value":"unit-1"},)"
+                             R"({"name":"count","type":"int","value":2},)"
+                             R"({"name":"price","type":"float","value":4.99},)"
+                             R"({"name":"muted","type":"bool","value":true},)"
+                             R"({"name":"position","type":"enum","value":"BottomCenter"}]})");
+  EXPECT_EQ(
+      lines[1].dump(),
+      R"({"time":0.05,"frame":3,"kind":"notification","name":"Loaded","args":[)"
+      R"({"name":"parameters","type":"map","value":[{"key":"ab_group","type":"string","value":""},)"
+      R"({"key":"level","type":"int","value":3}]},)"
+      R"({"name":"values","type":"string_map","value":[{"key":"af_quantity","type":"string","value":"1"}]}]})");
 }
 
 TEST(CallRecorder, AppendsAcrossRuns) {
@@ -71,7 +73,8 @@ TEST(CallRecorder, WithoutADataDirWritesNothingButCanKeepLines) {
 
 TEST(CallRecorder, AnUnwritableFileIsLoggedOnce) {
   sdktest::TempDir dir;
-  std::filesystem::create_directories(dir.Path() / "ads" / "ads.jsonl");  // a directory where the file should be
+  std::filesystem::create_directories(dir.Path() / "ads" /
+                                      "ads.jsonl");  // a directory where the file should be
   engine::Engine eng(WithDataDir(dir.Str()));
   eng.GetLog().SetCapture(true);
   sdk::CallRecorder rec(eng, "ads/ads.jsonl");
@@ -86,9 +89,10 @@ TEST(CallRecorder, ConfigurationRecordsOnlyTheEntriesSet) {
   config.sessionTimeout = 300;
   config.logs = false;
   Json arg = sdk::AppMetricaConfigArg(config);
-  EXPECT_EQ(arg.dump(),
-            R"({"name":"config","type":"AppMetricaConfig","value":[{"name":"apiKey","type":"string","value":"k"},)"
-            R"({"name":"sessionTimeout","type":"int","value":300},{"name":"logs","type":"bool","value":false}]})");
+  EXPECT_EQ(
+      arg.dump(),
+      R"({"name":"config","type":"AppMetricaConfig","value":[{"name":"apiKey","type":"string","value":"k"},)"
+      R"({"name":"sessionTimeout","type":"int","value":300},{"name":"logs","type":"bool","value":false}]})");
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "SdkTestSupport.h"
 #include "engine/core/Engine.h"
 #include "sdk/DesktopAdMediation.h"
+
+#include "SdkTestSupport.h"
 
 namespace {
 
@@ -21,12 +22,16 @@ class DesktopAds : public ::testing::Test {
     ads = sdk::DesktopAdMediation::Create(*eng, net);
     auto& ev = ads->Events();
     ev.sdkInitialized.Subscribe([this](const sdk::SdkConfiguration&) { heard.push_back("initialised"); });
-    ev.interstitialLoaded.Subscribe([this](const std::string& id, const sdk::AdInfo&) { heard.push_back("loaded " + id); });
-    ev.interstitialDisplayed.Subscribe([this](const std::string&, const sdk::AdInfo&) { heard.push_back("displayed"); });
-    ev.interstitialHidden.Subscribe([this](const std::string&, const sdk::AdInfo&) { heard.push_back("hidden"); });
-    ev.rewardedDisplayFailed.Subscribe([this](const std::string&, const sdk::ErrorInfo& e, const sdk::AdInfo&) {
-      heard.push_back("display failed " + std::to_string(e.code));
-    });
+    ev.interstitialLoaded.Subscribe(
+        [this](const std::string& id, const sdk::AdInfo&) { heard.push_back("loaded " + id); });
+    ev.interstitialDisplayed.Subscribe(
+        [this](const std::string&, const sdk::AdInfo&) { heard.push_back("displayed"); });
+    ev.interstitialHidden.Subscribe(
+        [this](const std::string&, const sdk::AdInfo&) { heard.push_back("hidden"); });
+    ev.rewardedDisplayFailed.Subscribe(
+        [this](const std::string&, const sdk::ErrorInfo& e, const sdk::AdInfo&) {
+          heard.push_back("display failed " + std::to_string(e.code));
+        });
   }
   void StepUntilHeard(size_t n, int maxFrames = 600) {
     for (int i = 0; i < maxFrames && heard.size() < n; ++i) eng->Step();
@@ -80,10 +85,11 @@ TEST_F(DesktopAds, RecordsCallsAndNotificationsInOrder) {
   eng->Step(120);
   auto lines = sdktest::ReadJsonLines(dir.Path() / "ads/ads.jsonl");
   std::vector<std::string> names;
-  for (const auto& l : lines) names.push_back(l["kind"].get<std::string>() + " " + l["name"].get<std::string>());
+  for (const auto& l : lines)
+    names.push_back(l["kind"].get<std::string>() + " " + l["name"].get<std::string>());
   EXPECT_EQ(names, (std::vector<std::string>{"call SetSdkKey", "call SetHasUserConsent", "call InitializeSdk",
-                                             "notification OnSdkInitializedEvent", "call CreateBanner", "call SetMuted",
-                                             "notification OnBannerAdLoadedEvent"}));
+                                             "notification OnSdkInitializedEvent", "call CreateBanner",
+                                             "call SetMuted", "notification OnBannerAdLoadedEvent"}));
   EXPECT_TRUE(ads->Muted());
   EXPECT_TRUE(ads->VisibleBanners().empty()) << "created hidden";
   ads->ShowBanner("banner");

@@ -1,12 +1,13 @@
 // The device id: made once, kept in the data dir, replaced when the file is damaged.
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 
-#include "SdkTestSupport.h"
+#include <gtest/gtest.h>
+
 #include "engine/core/Log.h"
 #include "sdk/DeviceId.h"
+
+#include "SdkTestSupport.h"
 
 namespace {
 
@@ -44,13 +45,16 @@ struct IdCase {
 
 class DeviceIdText : public ::testing::TestWithParam<IdCase> {};
 
-TEST_P(DeviceIdText, IsThirtyTwoLowerCaseHexDigits) { EXPECT_EQ(sdk::DeviceId::IsValid(GetParam().text), GetParam().valid); }
+TEST_P(DeviceIdText, IsThirtyTwoLowerCaseHexDigits) {
+  EXPECT_EQ(sdk::DeviceId::IsValid(GetParam().text), GetParam().valid);
+}
 
 INSTANTIATE_TEST_SUITE_P(Sdk, DeviceIdText,
                          ::testing::Values(IdCase{"0123456789abcdef0123456789abcdef", true},
                                            IdCase{"0123456789ABCDEF0123456789abcdef", false},
                                            IdCase{"0123456789abcdef0123456789abcde", false},
                                            IdCase{"0123456789abcdef0123456789abcdefa", false},
-                                           IdCase{"0123456789abcdef0123456789abcdeg", false}, IdCase{"", false}));
+                                           IdCase{"0123456789abcdef0123456789abcdeg", false},
+                                           IdCase{"", false}));
 
 }  // namespace

@@ -14,7 +14,8 @@ using Type = SimulatedAdNetwork::Event::Type;
 class Network : public ::testing::Test {
  protected:
   void Make(sdk::SimulatedAdNetworkConfig config) {
-    net = std::make_unique<SimulatedAdNetwork>(config, [this](const SimulatedAdNetwork::Event& e) { events.push_back(e); });
+    net = std::make_unique<SimulatedAdNetwork>(
+        config, [this](const SimulatedAdNetwork::Event& e) { events.push_back(e); });
   }
   void Init() {
     net->Initialize(0.0);
@@ -75,7 +76,8 @@ TEST_P(LoadResult, ArrivesAfterTheDelay) {
 
 INSTANTIATE_TEST_SUITE_P(Sdk, LoadResult,
                          ::testing::Values(LoadCase{"FullFill", 1.0, 1.0, Type::Loaded, 0},
-                                           LoadCase{"NoFill", 0.0, 1.0, Type::LoadFailed, sdk::AdErrorCode::NO_FILL},
+                                           LoadCase{"NoFill", 0.0, 1.0, Type::LoadFailed,
+                                                    sdk::AdErrorCode::NO_FILL},
                                            LoadCase{"SlowNetwork", 1.0, 2.5, Type::Loaded, 0},
                                            LoadCase{"InstantNetwork", 1.0, 0.0, Type::Loaded, 0}),
                          [](const auto& tc) { return std::string(tc.param.name); });
@@ -154,12 +156,26 @@ INSTANTIATE_TEST_SUITE_P(
     Sdk, ShownAdvert,
     ::testing::Values(
         ShowCase{"InterstitialClosed", AdFormat::Interstitial, 2.0, false, {Type::Displayed, Type::Hidden}},
-        ShowCase{"InterstitialClicked", AdFormat::Interstitial, 6.0, true, {Type::Displayed, Type::Clicked, Type::Hidden}},
+        ShowCase{"InterstitialClicked",
+                 AdFormat::Interstitial,
+                 6.0,
+                 true,
+                 {Type::Displayed, Type::Clicked, Type::Hidden}},
         ShowCase{"RewardedSkipped", AdFormat::Rewarded, 3.0, false, {Type::Displayed, Type::Hidden}},
-        ShowCase{"RewardedWatched", AdFormat::Rewarded, 7.0, false, {Type::Displayed, Type::RewardGranted, Type::Hidden}},
-        ShowCase{"RewardedClosedRightAtTheEnd", AdFormat::Rewarded, 5.0, false,
+        ShowCase{"RewardedWatched",
+                 AdFormat::Rewarded,
+                 7.0,
+                 false,
                  {Type::Displayed, Type::RewardGranted, Type::Hidden}},
-        ShowCase{"RewardedClickedAndWatched", AdFormat::Rewarded, 6.0, true,
+        ShowCase{"RewardedClosedRightAtTheEnd",
+                 AdFormat::Rewarded,
+                 5.0,
+                 false,
+                 {Type::Displayed, Type::RewardGranted, Type::Hidden}},
+        ShowCase{"RewardedClickedAndWatched",
+                 AdFormat::Rewarded,
+                 6.0,
+                 true,
                  {Type::Displayed, Type::Clicked, Type::RewardGranted, Type::Hidden}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 

@@ -76,7 +76,8 @@ TEST_P(RatePopupConditions, DecideTheAutomaticShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdk, RatePopupConditions,
-                         ::testing::Values(RateCase{"TooEarly", 2, false, false}, RateCase{"Enough", 3, false, true},
+                         ::testing::Values(RateCase{"TooEarly", 2, false, false},
+                                           RateCase{"Enough", 3, false, true},
                                            RateCase{"AlreadyRated", 10, true, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 

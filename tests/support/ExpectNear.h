@@ -3,9 +3,9 @@
 // Near-equality of vectors, shared by every test program. Each component is checked on its own,
 // so a failure names the component that is off; `what` says which vector it was.
 
-#include <gtest/gtest.h>
-
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Math.h"
 

@@ -2,9 +2,6 @@
 // name, the size the flag widget is laid out for, and colours at places where each flag is
 // unmistakable.
 
-#include <gtest/gtest.h>
-#include <stb/stb_image.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +9,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 namespace fs = std::filesystem;
 
@@ -34,7 +34,8 @@ std::string Show(Rgb c) {
 }
 
 bool Near(Rgb a, Rgb b) {
-  return std::abs(a.r - b.r) <= TOLERANCE && std::abs(a.g - b.g) <= TOLERANCE && std::abs(a.b - b.b) <= TOLERANCE;
+  return std::abs(a.r - b.r) <= TOLERANCE && std::abs(a.g - b.g) <= TOLERANCE &&
+         std::abs(a.b - b.b) <= TOLERANCE;
 }
 
 struct Image {
@@ -42,7 +43,8 @@ struct Image {
   int fileChannels = 0;       // as stored in the PNG
   std::vector<uint8_t> rgba;  // always 4 channels
   Rgb At(int x, int y) const {
-    const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     return {p[0], p[1], p[2]};
   }
   uint8_t AlphaAt(int x, int y) const {
@@ -172,8 +174,8 @@ TEST(FlagSprites, ColoursWhereEachFlagIsUnmistakable) {
     const std::optional<Image> img = LoadFlag(p.flag);
     ASSERT_TRUE(img);
     const Rgb got = img->At(p.x, p.y);
-    EXPECT_TRUE(Near(got, p.expected)) << "pixel (" << p.x << ", " << p.y << ") is " << Show(got) << ", expected "
-                                       << Show(p.expected);
+    EXPECT_TRUE(Near(got, p.expected))
+        << "pixel (" << p.x << ", " << p.y << ") is " << Show(got) << ", expected " << Show(p.expected);
   }
 }
 

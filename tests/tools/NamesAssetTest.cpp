@@ -1,8 +1,6 @@
 // The opponent names as the game reads them: the text of names.txt split on "\n", one name per
 // part, shown as its first 8 characters when longer.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -60,9 +60,11 @@ TEST_F(NamesAsset, NamesAreDistinctTrimmedPrintableAscii) {
 }
 
 TEST_F(NamesAsset, SomeNamesAreShortenedForDisplayAndSomeStayWhole) {
-  const auto longer = std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.size() > SHOWN_LENGTH; });
-  const auto whole = std::count_if(names.begin(), names.end(),
-                                   [](const std::string& n) { return !n.empty() && n.size() <= SHOWN_LENGTH; });
+  const auto longer =
+      std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.size() > SHOWN_LENGTH; });
+  const auto whole = std::count_if(names.begin(), names.end(), [](const std::string& n) {
+    return !n.empty() && n.size() <= SHOWN_LENGTH;
+  });
   EXPECT_GT(longer, 0);
   EXPECT_GT(whole, 0);
 }

@@ -12,8 +12,6 @@
 // round and a cross keeps one width in both directions although the frame is 1.6 times as wide
 // as it is high. Real flags of other proportions are drawn stretched to that frame.
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +24,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -286,7 +286,8 @@ class Design {
   Design& Rect(Box box, Rgb c) { return Add(RectShape{box, c}); }
   // A rectangle centred on a point, its half sizes in flag heights.
   Design& RectAround(Vec2 centre, float halfW, float halfH, Rgb c) {
-    return Rect({centre.x - halfW / ASPECT, centre.y - halfH, centre.x + halfW / ASPECT, centre.y + halfH}, c);
+    return Rect({centre.x - halfW / ASPECT, centre.y - halfH, centre.x + halfW / ASPECT, centre.y + halfH},
+                c);
   }
   // Full-length cross through centre (Nordic when centre.x < 0.5).
   Design& Cross(Vec2 centre, float halfWidth, Rgb c) { return Add(Plus{centre, 4.0f, halfWidth, c}); }
@@ -296,7 +297,9 @@ class Design {
   Design& Bar(Vec2 from, Vec2 to, float halfWidth, Rgb c, float shift = 0) {
     return Add(Band{from, to, halfWidth, shift, c});
   }
-  Design& Saltire(float halfWidth, Rgb c) { return Bar({0, 0}, {1, 1}, halfWidth, c).Bar({0, 1}, {1, 0}, halfWidth, c); }
+  Design& Saltire(float halfWidth, Rgb c) {
+    return Bar({0, 0}, {1, 1}, halfWidth, c).Bar({0, 1}, {1, 0}, halfWidth, c);
+  }
   Design& Circle(Vec2 centre, float radius, Rgb c) { return Add(Disc{centre, radius, c}); }
   Design& Poly(std::vector<Vec2> points, Rgb c) { return Add(Polygon{std::move(points), c}); }
   // Triangle on the hoist edge with its apex at (apexU, 0.5).
@@ -336,7 +339,9 @@ class Design {
       if (it->x != 0) pts.push_back(Vec2{-it->x, it->y} * scale);
     return Add(Figure{centre, std::move(pts), c});
   }
-  Design& Dots(Box box, int rows, int cols, float radius, Rgb c) { return Add(DotGrid{box, rows, cols, radius, c}); }
+  Design& Dots(Box box, int rows, int cols, float radius, Rgb c) {
+    return Add(DotGrid{box, rows, cols, radius, c});
+  }
   Design& FlagIn(std::string flag, Box box) { return Add(Inset{std::move(flag), box}); }
   // Three bars (broken where bits say so, top bar first) centred at distance from the middle
   // towards a corner, across that diagonal.
@@ -375,9 +380,9 @@ class Design {
 
 // The maple leaf's right half in a unit box, from the top point down to the stem.
 const std::vector<Vec2> MAPLE_RIGHT = {
-    {0.00f, -1.00f}, {0.16f, -0.70f}, {0.34f, -0.78f}, {0.26f, -0.24f}, {0.58f, -0.58f}, {0.64f, -0.42f},
-    {0.94f, -0.48f}, {0.82f, -0.14f}, {0.96f, -0.06f}, {0.52f, 0.30f},   {0.60f, 0.46f},   {0.08f, 0.40f},
-    {0.05f, 0.86f},  {0.00f, 0.86f},
+    {0.00f, -1.00f}, {0.16f, -0.70f}, {0.34f, -0.78f}, {0.26f, -0.24f}, {0.58f, -0.58f},
+    {0.64f, -0.42f}, {0.94f, -0.48f}, {0.82f, -0.14f}, {0.96f, -0.06f}, {0.52f, 0.30f},
+    {0.60f, 0.46f},  {0.08f, 0.40f},  {0.05f, 0.86f},  {0.00f, 0.86f},
 };
 
 std::vector<Flag> BuildFlags() {
@@ -388,7 +393,9 @@ std::vector<Flag> BuildFlags() {
   {  // 13 stripes, a blue canton over the top seven with 50 stars in 9 rows of 6 and 5.
     const Rgb red = Hex(0xB22234), blue = Hex(0x3C3B6E);
     Design d;
-    d.Alternating(13, red, WHITE).Rect({0, 0, 0.4f, 7.0f / 13.0f}, blue).Dots({0, 0, 0.4f, 7.0f / 13.0f}, 9, 6, 0.017f, WHITE);
+    d.Alternating(13, red, WHITE)
+        .Rect({0, 0, 0.4f, 7.0f / 13.0f}, blue)
+        .Dots({0, 0, 0.4f, 7.0f / 13.0f}, 9, 6, 0.017f, WHITE);
     add("United-States", d);
   }
   {  // The red saltire is counterchanged: the broad white lies above it at the hoist, below it at the fly.
@@ -457,7 +464,9 @@ std::vector<Flag> BuildFlags() {
   {
     const Rgb blue = Hex(0x74ACDF), gold = Hex(0xF6B40E);
     Design d;
-    d.HStripes({blue, WHITE, blue}).Star({0.5f, 0.5f}, 0.13f, gold, 16, 0, 0.6f).Circle({0.5f, 0.5f}, 0.07f, gold);
+    d.HStripes({blue, WHITE, blue})
+        .Star({0.5f, 0.5f}, 0.13f, gold, 16, 0, 0.6f)
+        .Circle({0.5f, 0.5f}, 0.07f, gold);
     add("Argentina", d);
   }
   {
@@ -467,7 +476,9 @@ std::vector<Flag> BuildFlags() {
   }
   {
     Design d;
-    d.Fill(Hex(0xBA0C2F)).Cross({8.0f / 22.0f, 0.5f}, 0.125f, WHITE).Cross({8.0f / 22.0f, 0.5f}, 0.0625f, Hex(0x00205B));
+    d.Fill(Hex(0xBA0C2F))
+        .Cross({8.0f / 22.0f, 0.5f}, 0.125f, WHITE)
+        .Cross({8.0f / 22.0f, 0.5f}, 0.0625f, Hex(0x00205B));
     add("Norway", d);
   }
   {
@@ -482,7 +493,9 @@ std::vector<Flag> BuildFlags() {
   }
   {
     Design d;
-    d.Fill(Hex(0x02529C)).Cross({9.0f / 25.0f, 0.5f}, 2.0f / 18.0f, WHITE).Cross({9.0f / 25.0f, 0.5f}, 1.0f / 18.0f, Hex(0xDC1E35));
+    d.Fill(Hex(0x02529C))
+        .Cross({9.0f / 25.0f, 0.5f}, 2.0f / 18.0f, WHITE)
+        .Cross({9.0f / 25.0f, 0.5f}, 1.0f / 18.0f, Hex(0xDC1E35));
     add("Iceland", d);
   }
   {
@@ -611,7 +624,9 @@ std::vector<Flag> BuildFlags() {
     const float border = 1.0f / 6.0f, arm = 0.1f;
     Design d;
     d.HStripes({Hex(0xE03C31), Hex(0x001489)});
-    auto y = [&d, fork](float w, Rgb c) { d.Bar({0, 0}, fork, w, c).Bar({0, 1}, fork, w, c).Bar(fork, {1.1f, 0.5f}, w, c); };
+    auto y = [&d, fork](float w, Rgb c) {
+      d.Bar({0, 0}, fork, w, c).Bar({0, 1}, fork, w, c).Bar(fork, {1.1f, 0.5f}, w, c);
+    };
     // The gold fills the whole triangle between the arms' centre lines; the green arms then
     // cover its outer part and the black its inner, leaving the gold border between them.
     y(border, WHITE);
@@ -644,7 +659,9 @@ std::vector<Flag> BuildFlags() {
   {
     const float side = 0.5f / ASPECT;
     Design d;
-    d.HStripes({WHITE, Hex(0xD52B1E)}).Rect({0, 0, side, 0.5f}, Hex(0x0039A6)).Star({side / 2, 0.25f}, 0.13f, WHITE);
+    d.HStripes({WHITE, Hex(0xD52B1E)})
+        .Rect({0, 0, side, 0.5f}, Hex(0x0039A6))
+        .Star({side / 2, 0.25f}, 0.13f, WHITE);
     add("Chile", d);
   }
   {
@@ -716,7 +733,9 @@ std::vector<Flag> BuildFlags() {
   {
     const float apex = 0.866f / ASPECT;
     Design d;
-    d.Alternating(5, Hex(0x002A8F), WHITE).HoistTriangle(apex, Hex(0xCF142B)).Star({apex * third, 0.5f}, 0.13f, WHITE);
+    d.Alternating(5, Hex(0x002A8F), WHITE)
+        .HoistTriangle(apex, Hex(0xCF142B))
+        .Star({apex * third, 0.5f}, 0.13f, WHITE);
     add("Cuba", d);
   }
   {

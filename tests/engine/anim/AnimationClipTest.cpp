@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-
-#include "ExpectNear.h"
-
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+
+#include "ExpectNear.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -47,8 +46,10 @@ TEST_F(ClipTest, ParsesTracksRootAndEventsInTimeOrder) {
 }
 
 TEST_F(ClipTest, SamplingHitsKeysHoldsEndsOfOneShotsAndWrapsLoops) {
-  AnimationClip once = Parse(R"({"length": 2, "bones": {"A": [[0.5, 10, 0, 0], [1, 30, 0, 0], [1.5, -20, 4, 8]]}})");
-  AnimationClip loop = Parse(R"({"length": 2, "loop": true, "bones": {"A": [[0, 10, 0, 0], [1, 30, 0, 0]]}})");
+  AnimationClip once =
+      Parse(R"({"length": 2, "bones": {"A": [[0.5, 10, 0, 0], [1, 30, 0, 0], [1.5, -20, 4, 8]]}})");
+  AnimationClip loop =
+      Parse(R"({"length": 2, "loop": true, "bones": {"A": [[0, 10, 0, 0], [1, 30, 0, 0]]}})");
   ASSERT_TRUE(once.Valid());
   ASSERT_TRUE(loop.Valid());
   const BoneTrack& a = *once.FindTrack("A");
@@ -60,9 +61,9 @@ TEST_F(ClipTest, SamplingHitsKeysHoldsEndsOfOneShotsAndWrapsLoops) {
     Vector3 expected;
   };
   const Case cases[] = {
-      {&once, &a, 0.0f, {10, 0, 0}},   {&once, &a, 0.5f, {10, 0, 0}}, {&once, &a, 1.0f, {30, 0, 0}},
-      {&once, &a, 1.5f, {-20, 4, 8}},  {&once, &a, 2.0f, {-20, 4, 8}}, {&loop, &l, 0.0f, {10, 0, 0}},
-      {&loop, &l, 1.0f, {30, 0, 0}},   {&loop, &l, 2.0f, {10, 0, 0}},
+      {&once, &a, 0.0f, {10, 0, 0}},  {&once, &a, 0.5f, {10, 0, 0}},  {&once, &a, 1.0f, {30, 0, 0}},
+      {&once, &a, 1.5f, {-20, 4, 8}}, {&once, &a, 2.0f, {-20, 4, 8}}, {&loop, &l, 0.0f, {10, 0, 0}},
+      {&loop, &l, 1.0f, {30, 0, 0}},  {&loop, &l, 2.0f, {10, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "t=" << c.t << (c.clip->Loop() ? " loop" : " once"));
@@ -79,7 +80,8 @@ TEST_F(ClipTest, SamplingHitsKeysHoldsEndsOfOneShotsAndWrapsLoops) {
 }
 
 TEST_F(ClipTest, LoopKeyAtLengthRepeatsTheFirstKey) {
-  AnimationClip c = Parse(R"({"length": 1, "loop": true, "bones": {"A": [[0, 0, 0, 0], [0.5, 40, 0, 0], [1, 0, 0, 0]]}})");
+  AnimationClip c =
+      Parse(R"({"length": 1, "loop": true, "bones": {"A": [[0, 0, 0, 0], [0.5, 40, 0, 0], [1, 0, 0, 0]]}})");
   ASSERT_TRUE(c.Valid());
   const BoneTrack& t = *c.FindTrack("A");
   EXPECT_EQ(t.times.size(), 2u);

@@ -1,15 +1,15 @@
-#include "engine/core/Assets.h"
-
-#include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
-
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stb/stb_image_write.h>
+
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+
+#include "TempDir.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ TEST_F(AssetsTest, MissingAndMalformedFilesGiveOneLineEach) {
       {"missing sprite", [&] { return assets_.GetSprite("Flags/32/Atlantis"); }, "Atlantis.png", "missing"},
       {"missing json", [&] { return assets_.Json("Settings2"); }, "Settings2.json", "missing"},
       {"malformed json", [&] { return assets_.Json("broken"); }, "broken.json", "malformed JSON"},
-      {"undecodable png", [&] { return assets_.GetSprite("Flags/32/broken"); }, "broken.png", "cannot decode"},
+      {"undecodable png", [&] { return assets_.GetSprite("Flags/32/broken"); }, "broken.png",
+       "cannot decode"},
       {"text that is a directory", [&] { return assets_.Text("folder"); }, "folder.txt", "directory"},
       {"path leaving the root", [&] { return assets_.Text("../names"); }, "../names", "invalid asset path"},
   };

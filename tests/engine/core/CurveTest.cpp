@@ -1,9 +1,9 @@
-#include "engine/core/Curve.h"
+#include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <vector>
+#include "engine/core/Curve.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ struct Sample {
 };
 
 void ExpectSamples(const Curve& c, const std::vector<Sample>& samples, const char* what) {
-  for (const Sample& s : samples) EXPECT_NEAR(c.Evaluate(s.time), s.expected, 1e-5f) << what << " at t=" << s.time;
+  for (const Sample& s : samples)
+    EXPECT_NEAR(c.Evaluate(s.time), s.expected, 1e-5f) << what << " at t=" << s.time;
 }
 
 TEST(Curve, ValuesAtTheKeysAreTheKeyValues) {
@@ -27,8 +28,8 @@ TEST(Curve, ValuesAtTheKeysAreTheKeyValues) {
 TEST(Curve, BetweenKeysFollowsTheHermiteSegment) {
   ExpectSamples(Curve::Linear(0.0f, 0.0f, 2.0f, 10.0f), {{0.5f, 2.5f}, {1.0f, 5.0f}, {1.5f, 7.5f}}, "linear");
   // Zero tangents: v0 + (v1 - v0)(3s² - 2s³).
-  ExpectSamples(Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f), {{0.25f, 0.15625f}, {0.5f, 0.5f}, {0.75f, 0.84375f}},
-                "ease in-out");
+  ExpectSamples(Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f),
+                {{0.25f, 0.15625f}, {0.5f, 0.5f}, {0.75f, 0.84375f}}, "ease in-out");
   // Tangents scale with the segment length: a slope of 1 over a segment of length 2.
   ExpectSamples(Curve({{1.0f, 0.0f, 0.0f, 1.0f}, {3.0f, 2.0f, 1.0f, 0.0f}}), {{2.0f, 1.0f}, {1.5f, 0.5f}},
                 "slope matching the secant");
@@ -46,7 +47,10 @@ TEST(Curve, DegenerateCurves) {
   EXPECT_EQ(Curve().Evaluate(1.0f), 0.0f);
   ExpectSamples(Curve::Constant(7.0f), {{-1.0f, 7.0f}, {0.0f, 7.0f}, {5.0f, 7.0f}}, "constant");
   // Two keys at one time: a jump; the later key holds from that time on.
-  Curve jump({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 5.0f, 0.0f, 0.0f}, {2.0f, 5.0f, 0.0f, 0.0f}});
+  Curve jump({{0.0f, 0.0f, 0.0f, 0.0f},
+              {1.0f, 1.0f, 0.0f, 0.0f},
+              {1.0f, 5.0f, 0.0f, 0.0f},
+              {2.0f, 5.0f, 0.0f, 0.0f}});
   ExpectSamples(jump, {{0.5f, 0.5f}, {1.0f, 5.0f}, {1.5f, 5.0f}}, "jump");
 }
 

@@ -1,13 +1,13 @@
-#include "engine/core/Format.h"
-
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cstdint>
 #include <limits>
 #include <locale>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Format.h"
 
 namespace {
 

@@ -12,7 +12,8 @@ TEST(Log, SubscribersSeeEveryMessageInOrderAndMayUnsubscribeDuringDelivery) {
     seen.push_back(std::string(LogTypeName(type)) + ":" + text);
     log.Unsubscribe(second);  // removing a later subscriber mid-delivery
   });
-  second = log.Subscribe([&](const std::string& text, const std::string&, LogType) { seen.push_back("2:" + text); });
+  second = log.Subscribe(
+      [&](const std::string& text, const std::string&, LogType) { seen.push_back("2:" + text); });
   log.Info("a");
   log.Exception("b", "stack");
   log.Unsubscribe(first);
@@ -27,6 +28,7 @@ TEST(Log, CaptureKeepsTextVerbatimWithTypes) {
   log.Error("InternetStatus already existed!");
   ASSERT_EQ(log.Captured().size(), 2u);
   EXPECT_EQ(log.Captured()[1].type, LogType::Error);
-  EXPECT_EQ(log.CapturedTexts(LogType::Warning), (std::vector<std::string>{"[ADS] -> Interstitial is not ready"}));
+  EXPECT_EQ(log.CapturedTexts(LogType::Warning),
+            (std::vector<std::string>{"[ADS] -> Interstitial is not ready"}));
   EXPECT_EQ(log.CountContaining("already"), 1);
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ExpectNear.h"
-
 #include "engine/core/Math.h"
+
+#include "ExpectNear.h"
 
 using namespace engine;
 using testsupport::ExpectNear;
@@ -51,11 +51,8 @@ TEST(Math, EulerAnglesRoundTripIntoTheirRanges) {
   struct Case {
     Vector3 in, out;
   } cases[] = {
-      {{30, 45, 60}, {30, 45, 60}},
-      {{-20, -90, 0}, {-20, 270, 0}},
-      {{0, 180, 0}, {0, 180, 0}},
-      {{30, 200, 350}, {30, 200, 350}},
-      {{10, 0, -15}, {10, 0, 345}},
+      {{30, 45, 60}, {30, 45, 60}},     {{-20, -90, 0}, {-20, 270, 0}}, {{0, 180, 0}, {0, 180, 0}},
+      {{30, 200, 350}, {30, 200, 350}}, {{10, 0, -15}, {10, 0, 345}},
   };
   for (auto c : cases) ExpectNear(Quaternion::Euler(c.in).EulerAngles(), c.out, 2e-3f);
 }

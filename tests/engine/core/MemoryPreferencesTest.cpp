@@ -1,11 +1,11 @@
 // What only the in-memory test store offers.
 
-#include "engine/core/MemoryPreferences.h"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "engine/core/MemoryPreferences.h"
 
 namespace {
 

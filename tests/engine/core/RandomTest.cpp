@@ -1,13 +1,13 @@
-#include "engine/core/Random.h"
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Random.h"
 
 namespace {
 
@@ -43,9 +43,7 @@ TEST(RandomUnit, DrawsFollowTheMappingOfOneGeneratorStep) {
 
 TEST(RandomRange, IntRangeExcludesItsUpperEnd) {
   Random r(5);
-  const struct {
-    int m, n;
-  } cases[] = {{0, 2}, {-3, 3}, {7, 8}, {INT_MIN, INT_MAX}, {-10, -5}};
+  const struct { int m, n; } cases[] = {{0, 2}, {-3, 3}, {7, 8}, {INT_MIN, INT_MAX}, {-10, -5}};
   for (const auto& c : cases) {
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
@@ -55,15 +53,14 @@ TEST(RandomRange, IntRangeExcludesItsUpperEnd) {
       seen.insert(v);
     }
     if (static_cast<long long>(c.n) - c.m <= 6) {
-      EXPECT_EQ(seen.size(), static_cast<size_t>(c.n - c.m)) << "every value is reachable in " << c.m << ".." << c.n;
+      EXPECT_EQ(seen.size(), static_cast<size_t>(c.n - c.m))
+          << "every value is reachable in " << c.m << ".." << c.n;
     }
   }
 }
 
 TEST(RandomRange, EmptyIntRangeGivesItsLowerBoundAndStillDraws) {
-  const struct {
-    int m, n;
-  } cases[] = {{0, 0}, {5, 5}, {5, 2}, {-3, -7}};
+  const struct { int m, n; } cases[] = {{0, 0}, {5, 5}, {5, 2}, {-3, -7}};
   for (const auto& c : cases) {
     Random r(11);
     Random reference(11);
@@ -150,20 +147,26 @@ TEST(RandomScript, FailsLoudly) {
     std::function<void(Random&)> call;
     const char* messagePart;
   } cases[] = {
-      {"empty queue", [](Random& r) { r.QueueValue(0.5f); }, [](Random& r) { r.Value(); r.Value(); }, "Value()"},
+      {"empty queue", [](Random& r) { r.QueueValue(0.5f); },
+       [](Random& r) {
+         r.Value();
+         r.Value();
+       },
+       "Value()"},
       {"int range when a value is queued", [](Random& r) { r.QueueValue(0.5f); },
        [](Random& r) { r.Range(0, 3); }, "Range(0, 3)"},
       {"float range when an int is queued", [](Random& r) { r.QueueRangeInt(1); },
        [](Random& r) { r.Range(0.0f, 3.0f); }, "Range(0, 3)"},
-      {"value when a float range is queued", [](Random& r) { r.QueueRange(2.0f); }, [](Random& r) { r.Value(); },
-       "Range(float, float)"},
-      {"int result at the excluded end", [](Random& r) { r.QueueRangeInt(2); }, [](Random& r) { r.Range(0, 2); },
-       "can never return"},
+      {"value when a float range is queued", [](Random& r) { r.QueueRange(2.0f); },
+       [](Random& r) { r.Value(); }, "Range(float, float)"},
+      {"int result at the excluded end", [](Random& r) { r.QueueRangeInt(2); },
+       [](Random& r) { r.Range(0, 2); }, "can never return"},
       {"int result other than m for an empty range", [](Random& r) { r.QueueRangeInt(1); },
        [](Random& r) { r.Range(3, 3); }, "can never return"},
       {"float result outside the range", [](Random& r) { r.QueueRange(5.5f); },
        [](Random& r) { r.Range(1.0f, 5.0f); }, "outside the range"},
-      {"value above one", [](Random& r) { r.QueueValue(1.5f); }, [](Random& r) { r.Value(); }, "outside [0, 1]"},
+      {"value above one", [](Random& r) { r.QueueValue(1.5f); }, [](Random& r) { r.Value(); },
+       "outside [0, 1]"},
   };
   for (const auto& c : cases) {
     Random r;

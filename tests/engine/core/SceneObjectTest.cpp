@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include "ExpectNear.h"
-
 #include <cmath>
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
+
+#include "ExpectNear.h"
 
 using namespace engine;
 using testsupport::ExpectNear;

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 
@@ -55,9 +55,9 @@ TEST_F(HookTest, SceneLoadRunsAllCreatesThenEnablesThenStartsBeforeAnyTick) {
     EXPECT_EQ(trace.size(), before);
   });
   e.Step();
-  EXPECT_EQ(Take(), (std::vector<std::string>{"a.create@1", "b.create@1", "a.enable@1", "b.enable@1",
-                                              "a.start@1", "b.start@1", "a.physics@1", "b.physics@1",
-                                              "a.tick@1", "b.tick@1"}));
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"a.create@1", "b.create@1", "a.enable@1", "b.enable@1", "a.start@1",
+                                      "b.start@1", "a.physics@1", "b.physics@1", "a.tick@1", "b.tick@1"}));
   e.Step();
   EXPECT_EQ(Take(), (std::vector<std::string>{"a.physics@2", "b.physics@2", "a.tick@2", "b.tick@2"}));
   // A reload tears the old scene down with disable and destroy hooks, then builds afresh.

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 
@@ -26,9 +26,9 @@ TEST(Time, FixedStepAccumulatorIsExact) {
     int frames;
     int steps;
   } cases[] = {
-      {0.02, 1.0f, 500, 500},        // one step per frame, exactly
-      {1.0 / 60.0, 1.0f, 600, 500},  // 10 s at 60 fps
-      {1.0 / 60.0, 0.25f, 600, 125}, // a step about every 4.8 frames
+      {0.02, 1.0f, 500, 500},         // one step per frame, exactly
+      {1.0 / 60.0, 1.0f, 600, 500},   // 10 s at 60 fps
+      {1.0 / 60.0, 0.25f, 600, 125},  // a step about every 4.8 frames
       {0.02, 0.0f, 100, 0},
   };
   for (auto c : cases) {

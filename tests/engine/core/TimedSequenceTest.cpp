@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 
@@ -61,7 +61,9 @@ struct Owner : Script {
     throw std::runtime_error("sequence failed");
   }
   void Ping() { Note("ping"); }
-  void OnCreate() override { RegisterMethod("Ping", [this] { Ping(); }); }
+  void OnCreate() override {
+    RegisterMethod("Ping", [this] { Ping(); });
+  }
 };
 
 struct SeqTest : ::testing::Test {
@@ -270,9 +272,7 @@ struct Prober : Script {
     co_await w;
     ++done;
   }
-  TimedSequence ChildTakingArg(Token t) {
-    co_await WaitFrame{};
-  }
+  TimedSequence ChildTakingArg(Token t) { co_await WaitFrame{}; }
   TimedSequence WithTemporaryArgument() { co_await ChildTakingArg(Token()); }
 };
 }  // namespace

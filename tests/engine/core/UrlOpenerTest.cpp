@@ -1,9 +1,9 @@
-#include "engine/core/UrlOpener.h"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "engine/core/UrlOpener.h"
 
 namespace {
 

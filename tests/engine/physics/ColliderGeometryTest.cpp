@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "ExpectNear.h"
-
-#include "PhysicsFixture.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
+
+#include "ExpectNear.h"
+#include "PhysicsFixture.h"
 
 namespace physics_test {
 namespace {
@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Points, BoxClosestPointTest,
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Capsule along x, radius 0.5, height 3 (segment from x = -1 to 1), centre (0, 1, 0), at the origin.
-class CapsuleClosestPointTest : public ColliderGeometryTest, public ::testing::WithParamInterface<PointCase> {};
+class CapsuleClosestPointTest : public ColliderGeometryTest,
+                                public ::testing::WithParamInterface<PointCase> {};
 
 TEST_P(CapsuleClosestPointTest, ProjectsOntoTheSegmentThenOutToTheRadius) {
   SceneObject* o = engine.CreateObject("Capsule");
@@ -91,7 +92,8 @@ TEST_F(ColliderGeometryTest, MeshClosestPointUsesTheHull) {
   auto* mesh = o->AddComponent<MeshCollider>();
   // A unit cube's corners plus an inner point that must not matter.
   std::vector<Vector3> pts{{0, 0, 0}};
-  for (int i = 0; i < 8; ++i) pts.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+  for (int i = 0; i < 8; ++i)
+    pts.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
   mesh->SetPoints(pts);
   ExpectNear(mesh->ClosestPoint({0, 4, 0}), {0, 1.5f, 0}, 1e-3f);
   ExpectNear(mesh->ClosestPoint({3, 1, 0.2f}), {0.5f, 1, 0.2f}, 1e-3f);

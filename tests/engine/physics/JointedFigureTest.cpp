@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "PhysicsFixture.h"
-#include "PhysicsTestScenes.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/RigidBody.h"
+
+#include "PhysicsFixture.h"
+#include "PhysicsTestScenes.h"
 
 namespace physics_test {
 namespace {
@@ -18,7 +19,8 @@ class JointedFigureTest : public PhysicsFixture {
  protected:
   float WorstStretch(const Figure& f) const {
     float worst = 0.0f;
-    for (Joint* j : f.joints) worst = std::max(worst, Vector3::Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()));
+    for (Joint* j : f.joints)
+      worst = std::max(worst, Vector3::Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()));
     return worst;
   }
   // Lowest point of every capsule, from its segment ends and radius.
@@ -31,7 +33,8 @@ class JointedFigureTest : public PhysicsFixture {
       axis = bone->Rotation() * axis;
       Vector3 c = cap->WorldCenter();
       float half = cap->WorldHalfSegment();
-      lowest = std::min({lowest, (c + axis * half).y - cap->WorldRadius(), (c - axis * half).y - cap->WorldRadius()});
+      lowest = std::min(
+          {lowest, (c + axis * half).y - cap->WorldRadius(), (c - axis * half).y - cap->WorldRadius()});
     }
     return lowest;
   }

@@ -13,6 +13,8 @@ namespace physics_test {
 using namespace engine;
 
 const std::vector<BoneDesc>& FigureBones() {
+  // One row per entry, so that the table reads as a table.
+  // clang-format off
   static const std::vector<BoneDesc> bones = {
       // name        parent origin                 axis r     h     centre                mass  hinge  axis        swing       limits
       {"Pelvis", -1, {0.0f, 1.0f, 0.0f}, 0, 0.12f, 0.36f, {0, 0, 0}, 10.0f, false, {0, 1, 0}, {0, 0, 1}, 0, 0, 0},
@@ -27,6 +29,7 @@ const std::vector<BoneDesc>& FigureBones() {
       {"UpperLegR", 0, {0.1f, 0.92f, 0.0f}, 1, 0.08f, 0.44f, {0, -0.22f, 0}, 7.0f, false, {0, -1, 0}, {0, 0, 1}, 60, 30, 20},
       {"LowerLegR", 9, {0.1f, 0.48f, 0.0f}, 1, 0.06f, 0.44f, {0, -0.22f, 0}, 4.0f, true, {1, 0, 0}, {}, -90, 90, 0},
   };
+  // clang-format on
   return bones;
 }
 

@@ -19,16 +19,16 @@ using engine::Vector3;
 // off that point (so the centre of mass is away from the object origin, as in real figures).
 struct BoneDesc {
   const char* name;
-  int parent;           // index in the table, -1 for the root
-  Vector3 origin;       // world position of the object (= joint pivot), standing figure at x = z = 0
-  int capsuleAxis;      // 0 x, 1 y, 2 z
+  int parent;       // index in the table, -1 for the root
+  Vector3 origin;   // world position of the object (= joint pivot), standing figure at x = z = 0
+  int capsuleAxis;  // 0 x, 1 y, 2 z
   float radius;
-  float height;         // capsule length, caps included
-  Vector3 center;       // capsule centre in the object's space
+  float height;    // capsule length, caps included
+  Vector3 center;  // capsule centre in the object's space
   float mass;
-  bool hinge;           // hinge to the parent, else cone-twist
-  Vector3 axis;         // joint axis in the object's space
-  Vector3 swingAxis;    // cone-twist only
+  bool hinge;                    // hinge to the parent, else cone-twist
+  Vector3 axis;                  // joint axis in the object's space
+  Vector3 swingAxis;             // cone-twist only
   float limitA, limitB, limitC;  // hinge: min, max, -; cone: swing1, swing2, twist (degrees)
 };
 
@@ -55,7 +55,9 @@ class EventRecorder : public engine::Script {
  public:
   std::vector<std::string> events;
   engine::CollisionInfo lastCollision;
-  void OnTriggerEnter(engine::Collider& other) override { events.push_back("enter:" + other.Object().Name()); }
+  void OnTriggerEnter(engine::Collider& other) override {
+    events.push_back("enter:" + other.Object().Name());
+  }
   void OnTriggerExit(engine::Collider& other) override { events.push_back("exit:" + other.Object().Name()); }
   void OnCollisionEnter(const engine::CollisionInfo& c) override {
     lastCollision = c;

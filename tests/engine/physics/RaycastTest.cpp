@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "PhysicsFixture.h"
-#include "PhysicsTestScenes.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+
+#include "PhysicsFixture.h"
+#include "PhysicsTestScenes.h"
 
 namespace physics_test {
 namespace {
@@ -75,7 +76,8 @@ TEST_F(RaycastTest, TriggersAreHitDisabledAndInactiveAndContainingCollidersAreNo
   off->GetComponent<Collider>()->SetEnabled(false);
   hidden->SetActive(false);
   EXPECT_EQ(world->Raycast({0, 0, 2.0f}, {0, 0, 1})->object, trigger);
-  EXPECT_EQ(world->Raycast({0, 0, 2.5f}, {0, 0, 1})->object, back) << "origin on the surface counts as inside";
+  EXPECT_EQ(world->Raycast({0, 0, 2.5f}, {0, 0, 1})->object, back)
+      << "origin on the surface counts as inside";
   EXPECT_EQ(world->Raycast({0, 0, 3.0f}, {0, 0, 1})->object, back) << "origin inside the trigger";
   // Moved by its transform since the last step: the ray sees the new pose.
   back->SetPosition({0, 4, 9});

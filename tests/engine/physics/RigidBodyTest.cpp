@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "ExpectNear.h"
-
-#include "PhysicsFixture.h"
-#include "PhysicsTestScenes.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+
+#include "ExpectNear.h"
+#include "PhysicsFixture.h"
+#include "PhysicsTestScenes.h"
 
 namespace physics_test {
 namespace {

@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 
-#include "PhysicsFixture.h"
-#include "PhysicsTestScenes.h"
+#include <gtest/gtest.h>
+
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+
+#include "PhysicsFixture.h"
+#include "PhysicsTestScenes.h"
 
 namespace physics_test {
 namespace {
@@ -77,13 +78,14 @@ TEST_P(TriggerPairTest, EnterAndExitExactlyOncePerPassWhenABodyIsInvolved) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Owners, TriggerPairTest,
-                         ::testing::Values(PairCase{"KinematicThroughStatic", Owner::Static, Owner::Kinematic, true},
-                                           PairCase{"StaticThroughKinematic", Owner::Kinematic, Owner::Static, true},
-                                           PairCase{"DynamicThroughStatic", Owner::Static, Owner::Dynamic, true},
-                                           PairCase{"KinematicThroughKinematic", Owner::Kinematic, Owner::Kinematic, true},
-                                           PairCase{"StaticThroughStatic", Owner::Static, Owner::Static, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Owners, TriggerPairTest,
+    ::testing::Values(PairCase{"KinematicThroughStatic", Owner::Static, Owner::Kinematic, true},
+                      PairCase{"StaticThroughKinematic", Owner::Kinematic, Owner::Static, true},
+                      PairCase{"DynamicThroughStatic", Owner::Static, Owner::Dynamic, true},
+                      PairCase{"KinematicThroughKinematic", Owner::Kinematic, Owner::Kinematic, true},
+                      PairCase{"StaticThroughStatic", Owner::Static, Owner::Static, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TriggerEventTest, EnterComesAtTheFirstStepWithOverlapAndExitAtTheFirstWithout) {
   SceneObject* volume = Volume();
@@ -129,17 +131,20 @@ TEST_P(SilentEndTest, EndsTheOverlapWithoutExitAndAReturnGivesANewEnter) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, SilentEndTest,
     ::testing::Values(
-        EndCase{"VolumeDisabled", [](SceneObject& v, SceneObject&, Engine&) { v.GetComponent<Collider>()->SetEnabled(false); },
+        EndCase{"VolumeDisabled",
+                [](SceneObject& v, SceneObject&, Engine&) { v.GetComponent<Collider>()->SetEnabled(false); },
                 [](SceneObject& v, SceneObject&) { v.GetComponent<Collider>()->SetEnabled(true); }},
         EndCase{"BallColliderDisabled",
                 [](SceneObject&, SceneObject& b, Engine&) { b.GetComponent<Collider>()->SetEnabled(false); },
                 [](SceneObject&, SceneObject& b) { b.GetComponent<Collider>()->SetEnabled(true); }},
         EndCase{"BallDeactivated", [](SceneObject&, SceneObject& b, Engine&) { b.SetActive(false); },
                 [](SceneObject&, SceneObject& b) { b.SetActive(true); }},
-        EndCase{"VolumeBecomesSolid", [](SceneObject& v, SceneObject&, Engine&) { v.GetComponent<Collider>()->SetTrigger(false); },
+        EndCase{"VolumeBecomesSolid",
+                [](SceneObject& v, SceneObject&, Engine&) { v.GetComponent<Collider>()->SetTrigger(false); },
                 [](SceneObject& v, SceneObject&) { v.GetComponent<Collider>()->SetTrigger(true); }},
         EndCase{"BallBodyDestroyed",
-                [](SceneObject&, SceneObject& b, Engine& e) { e.Destroy(b.GetComponent<RigidBody>()); }, nullptr},
+                [](SceneObject&, SceneObject& b, Engine& e) { e.Destroy(b.GetComponent<RigidBody>()); },
+                nullptr},
         EndCase{"BallDestroyed", [](SceneObject&, SceneObject& b, Engine& e) { e.Destroy(&b); }, nullptr}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -213,7 +218,8 @@ TEST_F(TriggerEventTest, TriggersAreDeliveredBeforeCollisionsAfterTheStep) {
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0], "enter:Volume");
   EXPECT_EQ(log[1], "collision:Ground");
-  EXPECT_EQ(std::count(log.begin(), log.end(), "collision:Ground"), 1) << "enter only, not every contact step";
+  EXPECT_EQ(std::count(log.begin(), log.end(), "collision:Ground"), 1)
+      << "enter only, not every contact step";
 }
 
 // Handler that deactivates another object the first time it hears anything.

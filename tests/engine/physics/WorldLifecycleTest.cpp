@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "PhysicsFixture.h"
-#include "PhysicsTestScenes.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+
+#include "PhysicsFixture.h"
+#include "PhysicsTestScenes.h"
 
 namespace physics_test {
 namespace {
@@ -14,7 +15,8 @@ using namespace engine;
 
 class WorldLifecycleTest : public PhysicsFixture {
  protected:
-  RigidBody* DropBall(Vector3 pos, float bounciness = 0.0f, MaterialCombine combine = MaterialCombine::Average) {
+  RigidBody* DropBall(Vector3 pos, float bounciness = 0.0f,
+                      MaterialCombine combine = MaterialCombine::Average) {
     SceneObject* ball = engine.CreateObject("Ball");
     ball->SetPosition(pos);
     auto* sphere = ball->AddComponent<SphereCollider>();
@@ -88,10 +90,14 @@ INSTANTIATE_TEST_SUITE_P(Materials, BounceTest,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(WorldLifecycleTest, CombineRuleOfHigherRankWins) {
-  EXPECT_FLOAT_EQ(PhysicsMaterial::Combine(0.2f, MaterialCombine::Average, 0.6f, MaterialCombine::Average), 0.4f);
-  EXPECT_FLOAT_EQ(PhysicsMaterial::Combine(0.2f, MaterialCombine::Average, 0.6f, MaterialCombine::Minimum), 0.2f);
-  EXPECT_FLOAT_EQ(PhysicsMaterial::Combine(0.2f, MaterialCombine::Maximum, 0.6f, MaterialCombine::Multiply), 0.6f);
-  EXPECT_FLOAT_EQ(PhysicsMaterial::Combine(0.5f, MaterialCombine::Multiply, 0.6f, MaterialCombine::Minimum), 0.3f);
+  EXPECT_FLOAT_EQ(PhysicsMaterial::Combine(0.2f, MaterialCombine::Average, 0.6f, MaterialCombine::Average),
+                  0.4f);
+  EXPECT_FLOAT_EQ(PhysicsMaterial::Combine(0.2f, MaterialCombine::Average, 0.6f, MaterialCombine::Minimum),
+                  0.2f);
+  EXPECT_FLOAT_EQ(PhysicsMaterial::Combine(0.2f, MaterialCombine::Maximum, 0.6f, MaterialCombine::Multiply),
+                  0.6f);
+  EXPECT_FLOAT_EQ(PhysicsMaterial::Combine(0.5f, MaterialCombine::Multiply, 0.6f, MaterialCombine::Minimum),
+                  0.3f);
 }
 
 TEST_F(WorldLifecycleTest, SceneLoadsClearTheWorldAndPersistentBodiesStay) {

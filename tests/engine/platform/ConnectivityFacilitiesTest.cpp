@@ -1,10 +1,10 @@
 // Ping and network reachability. Only loopback is ever pinged: the guard that refuses other
 // hosts is what keeps these tests (and desktop runs) off the network.
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/NetworkReachability.h"
@@ -31,12 +31,16 @@ INSTANTIATE_TEST_SUITE_P(
     Net, ReachabilityFromInterfaces,
     ::testing::Values(ClassifyCase{"NoInterfaces", {}, Reachability::NotReachable},
                       ClassifyCase{"LoopbackOnly", {{"lo", true, true, true}}, Reachability::NotReachable},
-                      ClassifyCase{"UpWithoutAddress", {{"lo", true, true, true}, {"eth0", true, false, false}},
+                      ClassifyCase{"UpWithoutAddress",
+                                   {{"lo", true, true, true}, {"eth0", true, false, false}},
                                    Reachability::NotReachable},
-                      ClassifyCase{"DownWithAddress", {{"eth0", false, false, true}}, Reachability::NotReachable},
-                      ClassifyCase{"UpWithAddress", {{"lo", true, true, true}, {"eth0", true, false, true}},
+                      ClassifyCase{
+                          "DownWithAddress", {{"eth0", false, false, true}}, Reachability::NotReachable},
+                      ClassifyCase{"UpWithAddress",
+                                   {{"lo", true, true, true}, {"eth0", true, false, true}},
                                    Reachability::ReachableViaLocalAreaNetwork},
-                      ClassifyCase{"OneOfSeveral", {{"eth0", false, false, true}, {"wlan0", true, false, true}},
+                      ClassifyCase{"OneOfSeveral",
+                                   {{"eth0", false, false, true}, {"wlan0", true, false, true}},
                                    Reachability::ReachableViaLocalAreaNetwork}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
@@ -149,12 +153,14 @@ TEST_P(FakePingerModes, SettleAsTold) {
   EXPECT_EQ(pinger.Addresses(), std::vector<std::string>{"127.0.0.1"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Net, FakePingerModes,
-    ::testing::Values(FakeCase{"AnswerAtOnce", engine::FakePinger::Mode::AnswerAtOnce, engine::PingRequest::State::Answered},
-                      FakeCase{"Never", engine::FakePinger::Mode::Never, engine::PingRequest::State::Pending},
-                      FakeCase{"Manual", engine::FakePinger::Mode::Manual, engine::PingRequest::State::Pending}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(Net, FakePingerModes,
+                         ::testing::Values(FakeCase{"AnswerAtOnce", engine::FakePinger::Mode::AnswerAtOnce,
+                                                    engine::PingRequest::State::Answered},
+                                           FakeCase{"Never", engine::FakePinger::Mode::Never,
+                                                    engine::PingRequest::State::Pending},
+                                           FakeCase{"Manual", engine::FakePinger::Mode::Manual,
+                                                    engine::PingRequest::State::Pending}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(PingRequest, TheFirstOutcomeSticks) {
   engine::PingRequest r("127.0.0.1");

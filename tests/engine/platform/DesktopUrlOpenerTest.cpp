@@ -1,19 +1,19 @@
 // No test here starts a browser: the desktop opener is given a harmless program instead of
 // xdg-open.
 
-#include "engine/platform/DesktopUrlOpener.h"
-
 #include <stdlib.h>
-#include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <future>
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include "engine/core/Log.h"
+#include "engine/platform/DesktopUrlOpener.h"
+
+#include "TempDir.h"
 
 namespace {
 

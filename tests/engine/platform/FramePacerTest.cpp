@@ -12,7 +12,7 @@ TEST(FramePacerTest, PeriodFollowsTheTargetWithSixtyAsDefault) {
   const struct {
     int fps;
     std::chrono::nanoseconds period;
-  } cases[] = {{60, 16'666'666ns}, {0, 16'666'666ns}, {-1, 16'666'666ns},
+  } cases[] = {{60, 16'666'666ns}, {0, 16'666'666ns},  {-1, 16'666'666ns},
                {30, 33'333'333ns}, {120, 8'333'333ns}, {100000, 1'000'000ns}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fps);

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Input.h"
 #include "engine/platform/PointerRouter.h"
@@ -50,12 +50,14 @@ TEST(PointerRouterTest, OnePressPerGestureWhicheverDeviceAndCopiesItMakes) {
       {"second finger is ignored, only the first lifts the pointer",
        {{FingerDown(1)}, {FingerDown(2)}, {FingerUp(2)}, {FingerUp(1)}},
        {{true, false, true}, {false, false, true}, {false, false, true}, {false, true, false}}},
-      {"right button does nothing", {{MouseDown(10, 10, false, false)}, {MouseUp(10, 10, false, false)}},
+      {"right button does nothing",
+       {{MouseDown(10, 10, false, false)}, {MouseUp(10, 10, false, false)}},
        {{false, false, false}, {false, false, false}}},
       {"mouse while a finger holds the pointer",
        {{FingerDown(3)}, {MouseDown(), MouseUp()}, {FingerUp(3)}},
        {{true, false, true}, {false, false, true}, {false, true, false}}},
-      {"focus lost while held releases", {{MouseDown()}, {Cancel()}, {MouseUp()}},
+      {"focus lost while held releases",
+       {{MouseDown()}, {Cancel()}, {MouseUp()}},
        {{true, false, true}, {false, true, false}, {false, false, false}}},
   };
   for (const Case& c : cases) {
@@ -90,7 +92,9 @@ TEST(PointerRouterTest, PositionsBecomeDrawablePixelsFromTheBottomLeft) {
       {"mouse in the middle", [](PointerRouter& p) { p.MouseMove(135, 120, false); }, {270, 720}},
       {"finger at a quarter", [](PointerRouter& p) { p.FingerDown(1, 0.25f, 0.25f, false); }, {135, 720}},
       {"finger moves", [](PointerRouter& p) { p.FingerMove(1, 0.5f, 1.0f, false); }, {270, 0}},
-      {"another finger does not move it", [](PointerRouter& p) { p.FingerMove(2, 0.9f, 0.9f, false); }, {270, 0}},
+      {"another finger does not move it",
+       [](PointerRouter& p) { p.FingerMove(2, 0.9f, 0.9f, false); },
+       {270, 0}},
       {"hover mouse cannot move a held finger", [](PointerRouter& p) { p.MouseMove(0, 0, false); }, {270, 0}},
   };
   for (const auto& c : cases) {

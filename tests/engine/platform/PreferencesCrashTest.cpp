@@ -9,14 +9,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <string>
-#include <vector>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -26,11 +21,16 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/SqlitePreferences.h"
 
 #include "CrashTrial.h"
 #include "TempDir.h"
-#include "engine/core/Log.h"
-#include "engine/platform/SqlitePreferences.h"
 
 extern char** environ;
 
@@ -144,8 +144,8 @@ TEST(PreferencesCrash, AKilledWriterLeavesTheLastOrThePreviousFlushedSet) {
   engine::Log log;
   log.SetCapture(true);
 
-  int stored = 0;          // generation found in the store after the previous kill
-  long unreported = 0;     // kills that landed between a commit and its report
+  int stored = 0;           // generation found in the store after the previous kill
+  long unreported = 0;      // kills that landed between a commit and its report
   long beforeAnyFlush = 0;  // kills before the writer completed a flush
   for (long trial = 0; trial < trials; ++trial) {
     Writer w = StartWriter(storeDir);

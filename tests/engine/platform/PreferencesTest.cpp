@@ -1,16 +1,17 @@
 // The contract every preferences store keeps, run against each store.
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "TempDir.h"
+#include <gtest/gtest.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/MemoryPreferences.h"
 #include "engine/platform/SqlitePreferences.h"
+
+#include "TempDir.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ class PreferencesContract : public ::testing::TestWithParam<StoreKind> {
     prefs_ = GetParam().make(dir_.Str(), log_);
   }
   void TearDown() override {
-    EXPECT_TRUE(log_.CapturedTexts(engine::LogType::Error).empty()) << log_.CapturedTexts(engine::LogType::Error)[0];
+    EXPECT_TRUE(log_.CapturedTexts(engine::LogType::Error).empty())
+        << log_.CapturedTexts(engine::LogType::Error)[0];
   }
   testutil::TempDir dir_;
   engine::Log log_;

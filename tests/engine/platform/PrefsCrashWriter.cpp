@@ -11,9 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "CrashTrial.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SqlitePreferences.h"
+
+#include "CrashTrial.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -1,8 +1,3 @@
-#include "engine/platform/SqlitePreferences.h"
-
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -11,8 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include "engine/core/Log.h"
+#include "engine/platform/SqlitePreferences.h"
+
+#include "TempDir.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ class SqliteStore : public ::testing::Test {
   std::vector<std::string> FilesContaining(const std::string& part) const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir_.Path()))
-      if (e.path().filename().string().find(part) != std::string::npos) out.push_back(e.path().filename().string());
+      if (e.path().filename().string().find(part) != std::string::npos)
+        out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -144,7 +145,8 @@ void TruncatedStore(const std::string& dir, const std::string& path, uintmax_t k
   engine::Log quiet;
   {
     SqlitePreferences p(dir, quiet);
-    for (int i = 0; i < 300; ++i) p.SetString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    for (int i = 0; i < 300; ++i)
+      p.SetString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
     ASSERT_TRUE(p.Flush());
   }
   ASSERT_FALSE(fs::exists(path + "-wal"));  // closed cleanly: everything is in the main file
@@ -190,27 +192,25 @@ TEST_P(SqliteBadStore, IsKeptAsideReportedOnceAndReplaced) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SqliteBadStore,
     ::testing::Values(
-        BadStore{"garbage",
-                 [](const std::string& path) { testutil::WriteFile(path, GarbageBytes(8192)); },
+        BadStore{"garbage", [](const std::string& path) { testutil::WriteFile(path, GarbageBytes(8192)); },
                  "not a SQLite database"},
         BadStore{"truncated to a few pages",
                  [](const std::string& path) {
                    TruncatedStore(fs::path(path).parent_path().string(), path, 6000);
                  },
                  "malformed"},
-        BadStore{"truncated inside the header",
-                 [](const std::string& path) {
-                   TruncatedStore(fs::path(path).parent_path().string(), path, 40);
-                 },
-                 "not a SQLite database"},
+        BadStore{
+            "truncated inside the header",
+            [](const std::string& path) { TruncatedStore(fs::path(path).parent_path().string(), path, 40); },
+            "not a SQLite database"},
         BadStore{"a database of something else",
                  [](const std::string& path) { RawSql(path, "CREATE TABLE scores (who TEXT, points INT)"); },
                  "no preferences table"},
         BadStore{"a table of the wrong shape",
                  [](const std::string& path) { RawSql(path, "CREATE TABLE prefs (name TEXT, n INT)"); },
                  "unexpected columns"},
-        BadStore{"a directory in its place",
-                 [](const std::string& path) { fs::create_directories(path); }, "unable to open"}),
+        BadStore{"a directory in its place", [](const std::string& path) { fs::create_directories(path); },
+                 "unable to open"}),
     [](const ::testing::TestParamInfo<BadStore>& p) {
       std::string name;
       for (const char* c = p.param.what; *c; ++c)
@@ -248,7 +248,8 @@ TEST_F(SqliteStore, ASecondCorruptionInTheSameSecondGetsItsOwnName) {
 
 TEST_F(SqliteStore, ValuesOfAForeignTypeAreSkippedWithAWarning) {
   { SqlitePreferences p(dir_.Str(), log_); }
-  RawSql(StorePath(), "INSERT INTO prefs VALUES ('real', 1.5), ('blob', x'00ff'), ('big', 9000000000), ('ok', 3)");
+  RawSql(StorePath(),
+         "INSERT INTO prefs VALUES ('real', 1.5), ('blob', x'00ff'), ('big', 9000000000), ('ok', 3)");
   SqlitePreferences p(dir_.Str(), log_);
   EXPECT_EQ(p.GetInt("ok"), 3);
   EXPECT_FALSE(p.HasKey("real"));
@@ -263,9 +264,11 @@ TEST_F(SqliteStore, AStoreHeldByAnotherProcessIsNeverMovedAside) {
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(StorePath().c_str(), &holder), SQLITE_OK);
   // Exclusive locking in WAL mode keeps every other connection out until it closes.
-  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('held', 1)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(holder,
+                   "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('held', 1)",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   {
     SqlitePreferences p(dir_.Str(), log_);
     EXPECT_FALSE(p.IsPersistent());

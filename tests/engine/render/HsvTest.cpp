@@ -35,8 +35,10 @@ TEST(HsvTest, KnownColoursConvertBothWays) {
 }
 
 TEST(HsvTest, RoundTripGivesAlphaOneAndKeepsTheColour) {
-  const Color colours[] = {{0.9f, 0.1f, 0.3f, 0.25f}, {0.2f, 0.7f, 0.35f, 0.0f},
-                           {0.33f, 0.33f, 0.33f, 0.5f}, {0.05f, 0.02f, 0.6f, 1.0f}};
+  const Color colours[] = {{0.9f, 0.1f, 0.3f, 0.25f},
+                           {0.2f, 0.7f, 0.35f, 0.0f},
+                           {0.33f, 0.33f, 0.33f, 0.5f},
+                           {0.05f, 0.02f, 0.6f, 1.0f}};
   for (Color c : colours) {
     float h = -1, s = -1, v = -1;
     RGBToHSV(c, h, s, v);

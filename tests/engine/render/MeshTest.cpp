@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "engine/render/Mesh.h"
 
@@ -30,20 +30,54 @@ struct ShapeCase {
 TEST(MeshTest, ProceduralShapesFaceOutwardsAndHaveTheirSize) {
   const float r = 0.5f;
   const ShapeCase cases[] = {
-      {"box", [] { return Mesh::Box({2, 1, 4}); }, {-1, -0.5f, -2}, {1, 0.5f, 2}, true, 8.0f, 1e-4f},
-      {"sphere", [] { return Mesh::Sphere(0.5f, 24, 16); }, {-r, -r, -r}, {r, r, r}, true,
-       4.0f / 3.0f * PI * r * r * r, 0.05f},
-      {"capsule", [] { return Mesh::Capsule(0.5f, 3.0f, 24, 8); }, {-r, -1.5f, -r}, {r, 1.5f, r}, true,
-       PI * r * r * 2.0f + 4.0f / 3.0f * PI * r * r * r, 0.05f},
-      {"cylinder", [] { return Mesh::Cylinder(0.5f, 2.0f, 32); }, {-r, -1, -r}, {r, 1, r}, true,
-       PI * r * r * 2.0f, 0.03f},
-      {"cone", [] { return Mesh::Cone(0.5f, 1.0f, 32); }, {-r, -0.5f, -r}, {r, 0.5f, r}, true,
-       PI * r * r / 3.0f, 0.03f},
+      {"box",
+       [] {
+         return Mesh::Box({2, 1, 4});
+       },
+       {-1, -0.5f, -2},
+       {1, 0.5f, 2},
+       true,
+       8.0f,
+       1e-4f},
+      {"sphere",
+       [] { return Mesh::Sphere(0.5f, 24, 16); },
+       {-r, -r, -r},
+       {r, r, r},
+       true,
+       4.0f / 3.0f * PI * r * r * r,
+       0.05f},
+      {"capsule",
+       [] { return Mesh::Capsule(0.5f, 3.0f, 24, 8); },
+       {-r, -1.5f, -r},
+       {r, 1.5f, r},
+       true,
+       PI * r * r * 2.0f + 4.0f / 3.0f * PI * r * r * r,
+       0.05f},
+      {"cylinder",
+       [] { return Mesh::Cylinder(0.5f, 2.0f, 32); },
+       {-r, -1, -r},
+       {r, 1, r},
+       true,
+       PI * r * r * 2.0f,
+       0.03f},
+      {"cone",
+       [] { return Mesh::Cone(0.5f, 1.0f, 32); },
+       {-r, -0.5f, -r},
+       {r, 0.5f, r},
+       true,
+       PI * r * r / 3.0f,
+       0.03f},
       {"plane", [] { return Mesh::Plane(4, 6, 3); }, {-2, 0, -3}, {2, 0, 3}, false, 0, 0},
       // Two cones base to base, revolved from a profile closed at the axis at both ends.
       {"revolved",
-       [] { return Mesh::FromData(Mesh::Revolve({{0, 0.5f, 0, 1}, {0.5f, 0, 1, 0}, {0, -0.5f, 0, -1}}, 32)); },
-       {-r, -0.5f, -r}, {r, 0.5f, r}, true, 2.0f / 3.0f * PI * r * r * 0.5f, 0.01f},
+       [] {
+         return Mesh::FromData(Mesh::Revolve({{0, 0.5f, 0, 1}, {0.5f, 0, 1, 0}, {0, -0.5f, 0, -1}}, 32));
+       },
+       {-r, -0.5f, -r},
+       {r, 0.5f, r},
+       true,
+       2.0f / 3.0f * PI * r * r * 0.5f,
+       0.01f},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,8 +97,10 @@ TEST(MeshTest, ProceduralShapesFaceOutwardsAndHaveTheirSize) {
     for (const Vector3& v : n) ASSERT_NEAR(v.Magnitude(), 1.0f, 1e-4f);
     // Spheres and the like may fall a hair short of their extremes between rings.
     for (int i = 0; i < 3; ++i) {
-      EXPECT_NEAR(mesh->BoundsMin()[i], c.boundsMin[i], 0.02f * std::fabs(c.boundsMin[i]) + 1e-5f) << "axis " << i;
-      EXPECT_NEAR(mesh->BoundsMax()[i], c.boundsMax[i], 0.02f * std::fabs(c.boundsMax[i]) + 1e-5f) << "axis " << i;
+      EXPECT_NEAR(mesh->BoundsMin()[i], c.boundsMin[i], 0.02f * std::fabs(c.boundsMin[i]) + 1e-5f)
+          << "axis " << i;
+      EXPECT_NEAR(mesh->BoundsMax()[i], c.boundsMax[i], 0.02f * std::fabs(c.boundsMax[i]) + 1e-5f)
+          << "axis " << i;
     }
     if (c.closed) {
       float vol = SignedVolume(*mesh);

@@ -1,11 +1,11 @@
 // Renders a small scene offscreen (no display needed) and checks chosen pixels: the lit box, the
 // ball's blob shadow, a line, a label-like UI panel, an image at half the screen width, the sky.
 
-#include <gtest/gtest.h>
-#include <stb/stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -100,7 +100,8 @@ class ScreenshotTest : public ::testing::Test {
     // yellow, in Sprite row order (top row first).
     image.path = "test/quadrants";
     image.width = image.height = 4;
-    const uint8_t colours[4][4] = {{230, 40, 40, 255}, {40, 200, 60, 255}, {40, 60, 220, 255}, {240, 220, 40, 255}};
+    const uint8_t colours[4][4] = {
+        {230, 40, 40, 255}, {40, 200, 60, 255}, {40, 60, 220, 255}, {240, 220, 40, 255}};
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x) {
         const uint8_t* c = colours[(y < 2 ? 0 : 2) + (x < 2 ? 0 : 1)];

@@ -19,13 +19,13 @@ TEST(UiDrawListTest, QuadsShareACommandUntilTheDrawStateChanges) {
   };
   const Step steps[] = {
       {nullptr, false, UiBlend::Alpha, 1},
-      {nullptr, false, UiBlend::Alpha, 1},     // same state: merged
-      {&atlas, true, UiBlend::Alpha, 2},       // text
+      {nullptr, false, UiBlend::Alpha, 1},  // same state: merged
+      {&atlas, true, UiBlend::Alpha, 2},    // text
       {&atlas, true, UiBlend::Alpha, 2},
-      {&atlas, false, UiBlend::Alpha, 3},      // same texture, not alpha-only
-      {&flag, false, UiBlend::Alpha, 4},       // another texture
-      {&flag, false, UiBlend::Additive, 5},    // another blend
-      {nullptr, false, UiBlend::Alpha, 6},     // back to plain: a new command keeps the order
+      {&atlas, false, UiBlend::Alpha, 3},    // same texture, not alpha-only
+      {&flag, false, UiBlend::Alpha, 4},     // another texture
+      {&flag, false, UiBlend::Additive, 5},  // another blend
+      {nullptr, false, UiBlend::Alpha, 6},   // back to plain: a new command keeps the order
   };
   for (const Step& s : steps) {
     list.AddQuad(QUAD, UiDrawList::FULL_IMAGE_UV, Color::White(), s.tex, s.alphaOnly, s.blend);
@@ -64,8 +64,8 @@ TEST(UiDrawListTest, QuadCornersKeepTheirOrderAndColour) {
 TEST(UiDrawListTest, TrianglesAreOffsetAndBadOnesDropped) {
   UiDrawList list;
   list.AddQuad(QUAD, UiDrawList::FULL_IMAGE_UV, Color::White(), nullptr);
-  const UiVertex fan[4] = {{5, 5, 0, 0, 1, 1, 1, 1}, {9, 5, 0, 0, 1, 1, 1, 1},
-                           {9, 9, 0, 0, 1, 1, 1, 1}, {5, 9, 0, 0, 1, 1, 1, 1}};
+  const UiVertex fan[4] = {
+      {5, 5, 0, 0, 1, 1, 1, 1}, {9, 5, 0, 0, 1, 1, 1, 1}, {9, 9, 0, 0, 1, 1, 1, 1}, {5, 9, 0, 0, 1, 1, 1, 1}};
   const uint32_t tris[] = {0, 1, 2, 0, 2, 7, 0, 2, 3, 1};  // one bad index, one loose index
   list.AddTriangles(fan, tris, nullptr);
   ASSERT_EQ(list.cmds.size(), 1u) << "same state as the quad: merged";

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "DrawGeometry.h"
 #include "UiTestScene.h"
@@ -41,7 +41,8 @@ struct ShopList {
   Extent RowGeometry(int i) {
     s.ui->BuildDrawList();
     float red = i / 100.0f;
-    return Measure(s.ui->DrawList(), [red](const UiVertex& v) { return std::fabs(v.r - red) < 1e-4f && v.g == 0.0f; });
+    return Measure(s.ui->DrawList(),
+                   [red](const UiVertex& v) { return std::fabs(v.r - red) < 1e-4f && v.g == 0.0f; });
   }
 };
 
@@ -54,8 +55,11 @@ TEST(ScrollView, NormalisedPositionRunsFromTopToBottomAndClamps) {
   struct Case {
     float written, read, contentTop;
   };
-  const Case cases[] = {{0.0f, 0.0f, 1460 + 2000}, {0.5f, 0.5f, 1460 + 1000}, {-1.0f, 0.0f, 1460 + 2000},
-                        {2.0f, 1.0f, 1460},        {0.25f, 0.25f, 1460 + 1500}};
+  const Case cases[] = {{0.0f, 0.0f, 1460 + 2000},
+                        {0.5f, 0.5f, 1460 + 1000},
+                        {-1.0f, 0.0f, 1460 + 2000},
+                        {2.0f, 1.0f, 1460},
+                        {0.25f, 0.25f, 1460 + 1500}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
     l.view->SetNormalizedPosition(c.written);

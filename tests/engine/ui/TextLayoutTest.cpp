@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "DrawGeometry.h"
-#include "UiTestScene.h"
+#include <gtest/gtest.h>
+
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLayout.h"
+
+#include "DrawGeometry.h"
+#include "UiTestScene.h"
 
 using namespace engine;
 using namespace uitest;
@@ -145,7 +146,8 @@ TEST_F(FontTest, OutlineAndShadowAddCopiesUnderTheText) {
     TextEffect effect;
     int copies;
   };
-  for (const Case& c : {Case{TextEffect::None, 1}, Case{TextEffect::Shadow, 2}, Case{TextEffect::Outline, 9}}) {
+  for (const Case& c :
+       {Case{TextEffect::None, 1}, Case{TextEffect::Shadow, 2}, Case{TextEffect::Outline, 9}}) {
     label->SetEffect(c.effect, {0, 0, 0, 1}, 4);
     s.ui->BuildDrawList();
     const UiDrawList& list = s.ui->DrawList();

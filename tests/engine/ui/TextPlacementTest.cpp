@@ -1,11 +1,12 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
-#include <string>
+#include "engine/render/Camera.h"
+#include "engine/ui/Font.h"
 
 #include "DrawGeometry.h"
 #include "UiTestScene.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Font.h"
 
 using namespace engine;
 using namespace uitest;
@@ -20,8 +21,8 @@ struct Overlay : Script {
     const Input& in = GetEngine().GetInput();
     int w = in.ScreenWidth(), h = in.ScreenHeight();
     auto fontSize = static_cast<float>(2 * h / 100);
-    GetEngine().Module<UiSystem>()->GuiLabel({0, 0, static_cast<float>(w), fontSize}, "16.7 ms (60 fps)", fontSize,
-                                             Color::White(), TextAlignment::UpperLeft);
+    GetEngine().Module<UiSystem>()->GuiLabel({0, 0, static_cast<float>(w), fontSize}, "16.7 ms (60 fps)",
+                                             fontSize, Color::White(), TextAlignment::UpperLeft);
   }
 };
 

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "UiTestScene.h"
 
@@ -28,7 +28,8 @@ struct ToggleRow {
       o->AddComponent<ImageWidget>();
       Toggle* t = o->AddComponent<Toggle>();
       std::string name = names[i];
-      t->AddOnValueChanged([this, name](bool on) { log.push_back(name + ":" + (on ? "1" : "0") + " " + States()); });
+      t->AddOnValueChanged(
+          [this, name](bool on) { log.push_back(name + ":" + (on ? "1" : "0") + " " + States()); });
       toggles.push_back(t);
       if (join) t->SetGroup(group);
     }

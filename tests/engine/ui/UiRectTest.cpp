@@ -102,7 +102,7 @@ TEST(UiRect, WritesThroughTheRectangleMoveTheObjectAtOnce) {
   ExpectNear(o->Position(), {300, 400, 0});
   o->SetLocalPosition({50, 60, 7});
   ExpectNear(r->AnchoredPosition(), {50 + 540, 60 + 960});  // local is relative to the root's centre
-  EXPECT_FLOAT_EQ(o->LocalPosition().z, 7.0f);  // depth is left alone
+  EXPECT_FLOAT_EQ(o->LocalPosition().z, 7.0f);              // depth is left alone
 }
 
 TEST(UiRect, CornersRunBottomLeftTopLeftTopRightBottomRightAndTurnWithTheObject) {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "UiTestScene.h"
 
@@ -57,8 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RoutingCase{"OverlayHidden", [](Layers& l) { l.overObject->SetActive(false); }, "Play", 1, true},
         RoutingCase{"OverlayShownBlocks", [](Layers&) {}, "Over", 0, true},
-        RoutingCase{"OverlayAtAlphaZeroStillBlocks", [](Layers& l) { l.over->SetAlpha(0.0f); }, "Over", 0, true},
-        RoutingCase{"OverlayNotBlockingLetsThrough", [](Layers& l) { l.over->SetBlocksInput(false); }, "Play", 1, true},
+        RoutingCase{"OverlayAtAlphaZeroStillBlocks", [](Layers& l) { l.over->SetAlpha(0.0f); }, "Over", 0,
+                    true},
+        RoutingCase{"OverlayNotBlockingLetsThrough", [](Layers& l) { l.over->SetBlocksInput(false); }, "Play",
+                    1, true},
         RoutingCase{"OverlayParentNotBlockingLetsThrough",
                     [](Layers& l) { l.overParent->SetBlocksInput(false); }, "Play", 1, true},
         RoutingCase{"DisabledGroupHasNoEffect",
@@ -68,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Over", 0, true},
         RoutingCase{"OverlayImageNotATarget",
-                    [](Layers& l) { l.overObject->GetComponent<ImageWidget>()->SetPointerTarget(false); }, "Play",
-                    1, true},
+                    [](Layers& l) { l.overObject->GetComponent<ImageWidget>()->SetPointerTarget(false); },
+                    "Play", 1, true},
         RoutingCase{"OuterGroupNotInteractable",
                     [](Layers& l) {
                       l.overObject->SetActive(false);
@@ -95,12 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                       l.button->SetInteractable(false);
                     },
                     "Play", 0, false},
-        RoutingCase{"LaterSiblingIsOnTop",
-                    [](Layers& l) {
-                      l.overObject->SetActive(false);
-                      l.s.MakeButton("Cover", l.button->Object().Parent(), {0.5f, 0.5f}, {0, 0}, {50, 50}, nullptr);
-                    },
-                    "Cover", 0, true}),
+        RoutingCase{
+            "LaterSiblingIsOnTop",
+            [](Layers& l) {
+              l.overObject->SetActive(false);
+              l.s.MakeButton("Cover", l.button->Object().Parent(), {0.5f, 0.5f}, {0, 0}, {50, 50}, nullptr);
+            },
+            "Cover", 0, true}),
     [](const ::testing::TestParamInfo<RoutingCase>& tp) { return std::string(tp.param.name); });
 
 TEST_P(PanelGroupRouting, HitTestAndTapFollowTheGroups) {

@@ -1,18 +1,19 @@
 // Draws a small HUD offscreen (no display needed) through the real renderer and checks it:
 // a label over a panel, a caption, and an energy bar image at half fill.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "UiTestScene.h"
+#include <gtest/gtest.h>
+
 #include "engine/core/Assets.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Font.h"
+
+#include "UiTestScene.h"
 
 using namespace engine;
 using namespace uitest;

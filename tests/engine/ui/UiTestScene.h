@@ -3,12 +3,10 @@
 // A headless engine with the UI module and one screen-overlay root, plus builders for the
 // widgets the tests need.
 
-#include <gtest/gtest.h>
-
-#include "ExpectNear.h"
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -21,6 +19,8 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiSystem.h"
+
+#include "ExpectNear.h"
 
 namespace uitest {
 
@@ -52,7 +52,8 @@ class UiScene {
 
   // An object with a rectangle pinned at `anchor` (pivot there too), offset and size in
   // reference units.
-  SceneObject* Rect(const std::string& name, SceneObject* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
+  SceneObject* Rect(const std::string& name, SceneObject* parent, Vector2 anchor, Vector2 offset,
+                    Vector2 size) {
     SceneObject* o = engine.CreateObject(name, parent ? parent : rootObject);
     o->AddComponent<UiRect>()->Place(anchor, offset, size);
     return o;
@@ -64,8 +65,8 @@ class UiScene {
     return o;
   }
   // A button with a plain image, counting its clicks.
-  Button* MakeButton(const std::string& name, SceneObject* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                     int* clicks) {
+  Button* MakeButton(const std::string& name, SceneObject* parent, Vector2 anchor, Vector2 offset,
+                     Vector2 size, int* clicks) {
     SceneObject* o = Rect(name, parent, anchor, offset, size);
     o->AddComponent<ImageWidget>();
     Button* b = o->AddComponent<Button>();

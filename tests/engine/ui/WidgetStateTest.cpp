@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "DrawGeometry.h"
-#include "UiTestScene.h"
+#include <gtest/gtest.h>
+
 #include "engine/core/Assets.h"
 #include "engine/render/Camera.h"
+
+#include "DrawGeometry.h"
+#include "UiTestScene.h"
 
 using namespace engine;
 using namespace uitest;
@@ -109,11 +110,31 @@ TEST(WidgetDrawing, LinearFillsCutTheQuadAndItsTextureCoordinates) {
   };
   const Case cases[] = {
       {"no method shows all", FillMethod::None, FillOrigin::Left, 0.3f, {100, 200, 500, 300}, {0, 0, 1, 1}},
-      {"from the left", FillMethod::Horizontal, FillOrigin::Left, 0.25f, {100, 200, 200, 300}, {0, 0, 0.25f, 1}},
-      {"from the right", FillMethod::Horizontal, FillOrigin::Right, 0.25f, {400, 200, 500, 300}, {0.75f, 0, 1, 1}},
-      {"from the bottom", FillMethod::Vertical, FillOrigin::Bottom, 0.5f, {100, 200, 500, 250}, {0, 0.5f, 1, 1}},
+      {"from the left",
+       FillMethod::Horizontal,
+       FillOrigin::Left,
+       0.25f,
+       {100, 200, 200, 300},
+       {0, 0, 0.25f, 1}},
+      {"from the right",
+       FillMethod::Horizontal,
+       FillOrigin::Right,
+       0.25f,
+       {400, 200, 500, 300},
+       {0.75f, 0, 1, 1}},
+      {"from the bottom",
+       FillMethod::Vertical,
+       FillOrigin::Bottom,
+       0.5f,
+       {100, 200, 500, 250},
+       {0, 0.5f, 1, 1}},
       {"from the top", FillMethod::Vertical, FillOrigin::Top, 0.5f, {100, 250, 500, 300}, {0, 0, 1, 0.5f}},
-      {"clamped above one", FillMethod::Horizontal, FillOrigin::Left, 4.0f, {100, 200, 500, 300}, {0, 0, 1, 1}},
+      {"clamped above one",
+       FillMethod::Horizontal,
+       FillOrigin::Left,
+       4.0f,
+       {100, 200, 500, 300},
+       {0, 0, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

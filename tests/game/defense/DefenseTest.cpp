@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "ExpectNear.h"
-#include "GameFixture.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -29,6 +27,9 @@
 #include "game/defense/EnemyTrigger.h"
 #include "game/defense/PlayerCollider.h"
 #include "game/offense/TrajectorySimulation.h"
+
+#include "ExpectNear.h"
+#include "GameFixture.h"
 
 using namespace engine;
 using game::AIController;
@@ -79,8 +80,10 @@ class Defense : public GameFixture {
   // its action sphere is off, so nothing wakes it but the test.
   Handle<AIController> Place(const Template& t, Vector3 at, bool keeper, bool sense) {
     Quaternion facing = Quaternion::Euler(0, 180, 0);
-    SceneObject* clone = E().Clone(t, {0, keeper ? 1.0f : 0.0f, 600}, keeper ? facing : Quaternion::Identity());
-    Handle<AIController> ai = keeper ? clone->GetComponent<AIController>() : clone->Child(0)->GetComponent<AIController>();
+    SceneObject* clone =
+        E().Clone(t, {0, keeper ? 1.0f : 0.0f, 600}, keeper ? facing : Quaternion::Identity());
+    Handle<AIController> ai =
+        keeper ? clone->GetComponent<AIController>() : clone->Child(0)->GetComponent<AIController>();
     E().Step();
     ai->Object().SetPosition(at);
     ai->prevPos = at;  // the teleport is no run
@@ -155,7 +158,8 @@ TEST_F(Wake, ADefenderStillInsideItsGroupIsNotWoken) {
   // Before the group's start hook the root of the sphere's hierarchy is the group, not the defender.
   SceneObject* group = E().Clone(LM().Holders[0], {0, 0, 600}, Quaternion::Identity());
   SceneObject* d = group->Child(0);
-  World().FireTriggerEnter(*d->FindChild("ActionSphere")->GetComponent<SphereCollider>(), *Probe("Wake", WAKE_LAYER));
+  World().FireTriggerEnter(*d->FindChild("ActionSphere")->GetComponent<SphereCollider>(),
+                           *Probe("Wake", WAKE_LAYER));
   EXPECT_FALSE(d->GetComponent<AIController>()->nearPlayer);
 }
 
@@ -164,7 +168,8 @@ TEST_F(Wake, TheOffenseWakesADefenderAsItComesWithinItsActionRadius) {
   Handle<AIController> ai = PlaceDefender(Type::Static, Ball().Position() + Vector3(0, 0, 45), false, true);
   E().Step(3);
   EXPECT_FALSE(ai->nearPlayer);
-  EXPECT_FLOAT_EQ(ai->Object().FindChild("ActionSphere")->GetComponent<SphereCollider>()->Radius(), ai->actionRadius);
+  EXPECT_FLOAT_EQ(ai->Object().FindChild("ActionSphere")->GetComponent<SphereCollider>()->Radius(),
+                  ai->actionRadius);
   // Within 20 units of the teammates' wake spheres.
   ai->Object().SetPosition(Ball().Position() + Vector3(0, 0, 18));
   E().Step(2);
@@ -362,14 +367,17 @@ TEST_F(Movement, ChangeAnimStateKeepsEachLeapToItsKind) {
     bool keeper;
     Action a;
     bool leaps;
-  } cases[] = {{true, Action::Jump, false}, {true, Action::GkJump, true},
-               {false, Action::GkJump, false}, {false, Action::Jump, true}};
+  } cases[] = {{true, Action::Jump, false},
+               {true, Action::GkJump, true},
+               {false, Action::GkJump, false},
+               {false, Action::Jump, true}};
   for (auto c : cases) {
     TearDown();
     SetUp();
     StartBare();
     Vector3 at = Ball().Position() + Vector3(0, 0, 30);
-    Handle<AIController> ai = c.keeper ? PlaceKeeper({at.x, 1, at.z}, false) : PlaceDefender(Type::Static, {at.x, 0, at.z}, false);
+    Handle<AIController> ai =
+        c.keeper ? PlaceKeeper({at.x, 1, at.z}, false) : PlaceDefender(Type::Static, {at.x, 0, at.z}, false);
     ai->ChangeAnimState(c.a);
     EXPECT_EQ(ai->act, c.leaps ? c.a : Action::Idle) << c.keeper << " " << static_cast<int>(c.a);
     EXPECT_EQ(ai->Object().IsMarkedForDestruction(), c.leaps);
@@ -471,7 +479,8 @@ TEST_F(Goalkeeper, TheDiveDependsOnTheHeightOfTheBodysRoot) {
       float D = (dy + 2) * (dy + 2) + (std::string(bone).find("ForeArm") != std::string::npos ? 0.5f : 0.0f);
       float A = std::pow(std::fabs(root.y), 0.1f);
       Vector3 want = (aim - root).Normalized() * (0.75f * D * A);
-      ExpectNear(rb.PendingVelocityChange(), want, 1e-3f, std::string(bone) + " root y " + std::to_string(c.rootY));
+      ExpectNear(rb.PendingVelocityChange(), want, 1e-3f,
+                 std::string(bone) + " root y " + std::to_string(c.rootY));
     }
   }
 }
@@ -528,17 +537,22 @@ TEST_F(Ragdoll, TheLeapLaunchesTheSkeletonAndCutsTheBodyLoose) {
   // High parts lunge at a point a unit beyond the ball, the forearms hardest; every part keeps
   // the run, scaled to a per-second speed.
   Vector3 dir = (b + Vector3(0, 0, 1) - at).Normalized();
-  for (const char* bone : {"mixamorig:Head", "mixamorig:RightForeArm", "mixamorig:LeftFoot", "mixamorig:Hips"}) {
+  for (const char* bone :
+       {"mixamorig:Head", "mixamorig:RightForeArm", "mixamorig:LeftFoot", "mixamorig:Hips"}) {
     SceneObject& o = *FindDeep(*model, bone);
     RigidBody& rb = *o.GetComponent<RigidBody>();
     EXPECT_FALSE(rb.IsKinematic()) << bone;
     ExpectNear(rb.Velocity(), run * 30.0f, 1e-3f, bone);
-    float k = std::fmin(0.5f * o.Position().y, 1.0f) + (std::string(bone).find("ForeArm") != std::string::npos ? 0.25f : 0.0f);
-    Vector3 want = dir * (0.025f * std::pow(k + 0.975f, 10.0f)) + Vector3::Up() * (0.5f * std::pow(k + 0.25f, 6.0f));
+    float k = std::fmin(0.5f * o.Position().y, 1.0f) +
+              (std::string(bone).find("ForeArm") != std::string::npos ? 0.25f : 0.0f);
+    Vector3 want =
+        dir * (0.025f * std::pow(k + 0.975f, 10.0f)) + Vector3::Up() * (0.5f * std::pow(k + 0.25f, 6.0f));
     ExpectNear(rb.PendingVelocityChange(), want, 1e-3f * want.Magnitude() + 1e-4f, bone);
   }
-  float head = FindDeep(*model, "mixamorig:Head")->GetComponent<RigidBody>()->PendingVelocityChange().Magnitude();
-  float foot = FindDeep(*model, "mixamorig:LeftFoot")->GetComponent<RigidBody>()->PendingVelocityChange().Magnitude();
+  float head =
+      FindDeep(*model, "mixamorig:Head")->GetComponent<RigidBody>()->PendingVelocityChange().Magnitude();
+  float foot =
+      FindDeep(*model, "mixamorig:LeftFoot")->GetComponent<RigidBody>()->PendingVelocityChange().Magnitude();
   EXPECT_GT(head, 20.0f * foot);
 
   E().Step();
@@ -550,8 +564,8 @@ TEST_F(Ragdoll, TheLeapLaunchesTheSkeletonAndCutsTheBodyLoose) {
 TEST_F(Ragdoll, ASpentBodyMovesToLayer14AfterHalfASecondOrThreeInAFieldGoal) {
   struct Case {
     bool fieldGoal;
-    int liveFrames;  // still on layer 12 after these
-    int spentFrames; // on layer 14 after these
+    int liveFrames;   // still on layer 12 after these
+    int spentFrames;  // on layer 14 after these
   } cases[] = {{false, 28, 33}, {true, 178, 183}};
   for (auto c : cases) {
     TearDown();
@@ -588,7 +602,8 @@ TEST_F(Ragdoll, ALiveBodyRaisesItsForearmsTowardsItsUpperSpine) {
   Vector3 lift = arm.PendingVelocityChange();
   EXPECT_GT(lift.Magnitude(), 0.15f);  // a fifth of a unit per frame since the last step
   EXPECT_GT(Vector3::Dot(lift.Normalized(), spine.Up()), 0.99f);
-  EXPECT_EQ(FindDeep(*model, "mixamorig:Head")->GetComponent<RigidBody>()->PendingVelocityChange(), Vector3::Zero());
+  EXPECT_EQ(FindDeep(*model, "mixamorig:Head")->GetComponent<RigidBody>()->PendingVelocityChange(),
+            Vector3::Zero());
   E().Step(35);  // spent: no more lift
   EXPECT_EQ(arm.PendingVelocityChange(), Vector3::Zero());
 }
@@ -600,7 +615,8 @@ class Knockdown : public Defense {};
 TEST_F(Knockdown, AnAnimatedTeammateActsOnlyThroughHisTriggerVolumes) {
   StartBare();
   SceneObject& t = *Teammate(2);
-  for (Collider* c : t.GetComponentsInHierarchy<Collider>()) EXPECT_EQ(c->Enabled(), c->IsTrigger()) << c->Object().Name();
+  for (Collider* c : t.GetComponentsInHierarchy<Collider>())
+    EXPECT_EQ(c->Enabled(), c->IsTrigger()) << c->Object().Name();
   EXPECT_FALSE(t.GetComponent<PlayerCollider>()->isRagdoll);
 }
 
@@ -619,9 +635,12 @@ TEST_F(Knockdown, WhoFallsAndWhatHappensToTheBall) {
   constexpr int PLAYING = LevelManager::GAME_STATE_PLAYING;
   constexpr int LOST = LevelManager::GAME_STATE_LOST;
   const Case cases[] = {
-      {"carrier: drops the ball, the play is lost", Who::Carrier, DEFENDER_LAYER, false, false, true, true, LOST},
-      {"carrier after the shot: drops it, the play goes on", Who::Carrier, DEFENDER_LAYER, false, true, true, true, PLAYING},
-      {"carrier with a pass in flight: ball and play alone", Who::Carrier, DEFENDER_LAYER, true, false, true, false, PLAYING},
+      {"carrier: drops the ball, the play is lost", Who::Carrier, DEFENDER_LAYER, false, false, true, true,
+       LOST},
+      {"carrier after the shot: drops it, the play goes on", Who::Carrier, DEFENDER_LAYER, false, true, true,
+       true, PLAYING},
+      {"carrier with a pass in flight: ball and play alone", Who::Carrier, DEFENDER_LAYER, true, false, true,
+       false, PLAYING},
       {"receiver of the pass", Who::Receiver, DEFENDER_LAYER, true, false, true, false, PLAYING},
       {"bystander", Who::Bystander, DEFENDER_LAYER, true, false, false, false, PLAYING},
       {"carrier touched by a spent body", Who::Carrier, SPENT_LAYER, false, false, false, false, PLAYING},
@@ -720,7 +739,8 @@ TEST_F(BallContact, AnInterceptionBouncesTheBallOffTheDefenderAndEndsThePlay) {
 
   // A second contact does nothing.
   rb->SetVelocity({1, 2, 3});
-  World().FireTriggerEnter(BallHull(), *Probe("Defender", DEFENDER_LAYER, ball.Position() + Vector3(1, 0, 0)));
+  World().FireTriggerEnter(BallHull(),
+                           *Probe("Defender", DEFENDER_LAYER, ball.Position() + Vector3(1, 0, 0)));
   EXPECT_EQ(rb->Velocity(), Vector3(1, 2, 3));
   ExpectNear(rb->PendingVelocityChange(), {0, 0, -4}, 1e-4f, "second contact");
 }
@@ -730,7 +750,8 @@ TEST_F(BallContact, ABallAlreadyLooseKeepsItsBodyAndStillBounces) {
   SceneObject& ball = Ball();
   RigidBody& own = GetOrAddRigidBody(ball);
   own.SetVelocity({0, -5, 0});
-  World().FireTriggerEnter(BallHull(), *Probe("Defender", DEFENDER_LAYER, ball.Position() + Vector3(1, 0, 0)));
+  World().FireTriggerEnter(BallHull(),
+                           *Probe("Defender", DEFENDER_LAYER, ball.Position() + Vector3(1, 0, 0)));
   EXPECT_EQ(ball.GetComponents<RigidBody>().size(), 1u);
   EXPECT_EQ(own.Velocity(), Vector3::Zero());
   ExpectNear(own.PendingVelocityChange(), {-4, 0, 0}, 1e-4f, "bounce");
@@ -743,7 +764,8 @@ TEST_F(BallContact, TheGoalVolumeAlwaysSetsGoalAndScoresWhileThereIsACarrier) {
   ASSERT_TRUE(bp.isFree);
   World().FireTriggerEnter(BallHull(), *Probe("Goal", 17));
   EXPECT_TRUE(bp.goal);
-  EXPECT_EQ(LevelManager::gameState, LevelManager::GAME_STATE_LOST);  // the interception decided the play first
+  EXPECT_EQ(LevelManager::gameState,
+            LevelManager::GAME_STATE_LOST);  // the interception decided the play first
 }
 
 TEST_F(BallContact, AShotIsMissedOnTheFirstPhysicsTickPastTwoSeconds) {
@@ -924,13 +946,20 @@ TEST_F(Defense, SpentBodiesLieOnTheFieldButTouchNeitherTheBallNorTheTeammates) {
     int a, b;
     bool touch;
   } cases[] = {
-      {SPENT_LAYER, GROUND, true},          {SPENT_LAYER, SPENT_LAYER, true},
-      {SPENT_LAYER, BALL, false},           {SPENT_LAYER, NEAR_MISS, false},
-      {SPENT_LAYER, TEAMMATE, false},       {SPENT_LAYER, TEAMMATE_BODY, false},
-      {SPENT_LAYER, DEFENDER_LAYER, false}, {DEFENDER_LAYER, BALL, true},
-      {DEFENDER_LAYER, NEAR_MISS, true},    {DEFENDER_LAYER, TEAMMATE, true},
-      {DEFENDER_LAYER, GROUND, true},       {DEFENDER_LAYER, DEFENDER_LAYER, false},
-      {WAKE_LAYER, SENSE, true},            {WAKE_LAYER, DEFENDER_LAYER, false},
+      {SPENT_LAYER, GROUND, true},
+      {SPENT_LAYER, SPENT_LAYER, true},
+      {SPENT_LAYER, BALL, false},
+      {SPENT_LAYER, NEAR_MISS, false},
+      {SPENT_LAYER, TEAMMATE, false},
+      {SPENT_LAYER, TEAMMATE_BODY, false},
+      {SPENT_LAYER, DEFENDER_LAYER, false},
+      {DEFENDER_LAYER, BALL, true},
+      {DEFENDER_LAYER, NEAR_MISS, true},
+      {DEFENDER_LAYER, TEAMMATE, true},
+      {DEFENDER_LAYER, GROUND, true},
+      {DEFENDER_LAYER, DEFENDER_LAYER, false},
+      {WAKE_LAYER, SENSE, true},
+      {WAKE_LAYER, DEFENDER_LAYER, false},
   };
   for (auto c : cases) EXPECT_EQ(World().LayersCollide(c.a, c.b), c.touch) << c.a << " / " << c.b;
 }

@@ -1,14 +1,15 @@
-#include "GameFixture.h"
 #include "engine/core/UrlOpener.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiSystem.h"
 #include "game/match/AdManager.h"
 #include "game/match/GameServices.h"
 #include "integration/analytics/LevelInfo.h"
 #include "integration/bootstrap/IntegrationSubsystem.h"
 #include "sdk/FakeSdks.h"
+
+#include "GameFixture.h"
 
 using namespace engine;
 using game::AdManager;

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "GameFixture.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Random.h"
 #include "engine/ui/ImageWidget.h"
 #include "game/defense/AIController.h"
 #include "game/match/FlagsAndNames.h"
 #include "game/match/Holder.h"
+
+#include "GameFixture.h"
 
 using namespace engine;
 using game::AIController;
@@ -68,7 +69,7 @@ TEST_F(Lineup, TheFirstGroupLiesAtTheRoundedTenPastThirtyEightUnitsAhead) {
     StartInMatch();
     LevelManager::difficulty = 2.0f;
     Rng().QueueRange(c.startDistance - 70.0f);
-    Rng().QueueRange(0.9f);   // first group: index 0
+    Rng().QueueRange(0.9f);  // first group: index 0
     Rng().QueueRangeInt(c.k);
     for (size_t i = 1; i < c.groupsZ.size(); ++i) {
       Rng().QueueValue(0.9f);
@@ -249,11 +250,13 @@ TEST_F(Lineup, TheFlagFollowsTheTable) {
     const Sprite* flag;
     int pick;  // index into every flag, for v below 0.25
   } cases[] = {
-      {1.0f, FlagsAndNames::us, -1},   {0.76f, FlagsAndNames::us, -1},  {0.75f, FlagsAndNames::uk, -1},
-      {0.66f, FlagsAndNames::uk, -1},  {0.65f, FlagsAndNames::ge, -1},  {0.56f, FlagsAndNames::ge, -1},
-      {0.55f, FlagsAndNames::ru, -1},  {0.46f, FlagsAndNames::ru, -1},  {0.45f, FlagsAndNames::fr, -1},
-      {0.36f, FlagsAndNames::fr, -1},  {0.35f, FlagsAndNames::ja, -1},  {0.25f, FlagsAndNames::ja, -1},
-      {0.2499f, nullptr, 7},           {0.0f, nullptr, static_cast<int>(all.size()) - 1},
+      {1.0f, FlagsAndNames::us, -1},  {0.76f, FlagsAndNames::us, -1},
+      {0.75f, FlagsAndNames::uk, -1}, {0.66f, FlagsAndNames::uk, -1},
+      {0.65f, FlagsAndNames::ge, -1}, {0.56f, FlagsAndNames::ge, -1},
+      {0.55f, FlagsAndNames::ru, -1}, {0.46f, FlagsAndNames::ru, -1},
+      {0.45f, FlagsAndNames::fr, -1}, {0.36f, FlagsAndNames::fr, -1},
+      {0.35f, FlagsAndNames::ja, -1}, {0.25f, FlagsAndNames::ja, -1},
+      {0.2499f, nullptr, 7},          {0.0f, nullptr, static_cast<int>(all.size()) - 1},
   };
   for (auto c : cases) {
     Rng().QueueValue(c.v);

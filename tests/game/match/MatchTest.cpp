@@ -1,10 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "GameFixture.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
 #include "game/defense/AIController.h"
+
+#include "GameFixture.h"
 
 using namespace engine;
 using game::LevelManager;

@@ -1,11 +1,12 @@
-#include "GameFixture.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/PanelGroup.h"
 #include "game/defense/BallTrigger.h"
 #include "game/defense/PlayerCollider.h"
-#include "engine/ui/PanelGroup.h"
 #include "game/offense/TrajectorySimulation.h"
+
+#include "GameFixture.h"
 
 using namespace engine;
 using game::LevelManager;
@@ -31,8 +32,8 @@ TEST_F(FieldGoal, ShotDirectionTowardsTheAimPoint) {
     Vector3 ball;
     Vector3 dir;
   } cases[] = {
-      {{0, 1, 60}, {0, 15, 50}},            // longer than 40: used unchanged
-      {{0, 1, 80}, {0, 14.14f, 37.42f}},    // flattened, then stretched to 40
+      {{0, 1, 60}, {0, 15, 50}},          // longer than 40: used unchanged
+      {{0, 1, 80}, {0, 14.14f, 37.42f}},  // flattened, then stretched to 40
   };
   for (auto c : cases) {
     Vector3 d = PlayerController::ShotDirection(c.ball, 0, 0);

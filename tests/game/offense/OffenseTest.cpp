@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "GameFixture.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/core/Random.h"
 #include "engine/physics/RigidBody.h"
@@ -8,6 +7,8 @@
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
+
+#include "GameFixture.h"
 
 using namespace engine;
 using game::LevelManager;
@@ -17,7 +18,11 @@ namespace gametest {
 namespace {
 
 float TintAlpha(SceneObject& teammate) {
-  return teammate.FindChild("Selection")->GetComponent<MeshRenderer>()->CurrentMaterial().GetColor("_TintColor").a;
+  return teammate.FindChild("Selection")
+      ->GetComponent<MeshRenderer>()
+      ->CurrentMaterial()
+      .GetColor("_TintColor")
+      .a;
 }
 
 class Offense : public GameFixture {};

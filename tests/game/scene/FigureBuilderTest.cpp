@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationSystem.h"
@@ -188,7 +188,8 @@ TEST_F(FigureTest, ARagdollWithAVelocityChangeFallsAndSettlesOnTheGround) {
     EXPECT_LT(widestGap, 0.15f);
     for (const auto& j : parts.joints)
       if (j) {
-        EXPECT_LT(Vector3::Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()), 0.03f) << j->Object().Name();
+        EXPECT_LT(Vector3::Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()), 0.03f)
+            << j->Object().Name();
       }
     // Where the launch sent it.
     Vector3 travel = parts.Bone(HumanBone::Hips)->Position() - hipsStart;

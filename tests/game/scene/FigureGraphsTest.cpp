@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationController.h"
@@ -121,7 +121,8 @@ TEST_F(ControllerTest, EachTriggerReachesItsStateAndPlaysItsClip) {
     const float t = system->Clip(c.clip).Loop() ? Wrap(f.controller->NormalizedTime() * len, len)
                                                 : f.controller->NormalizedTime() * len;
     for (HumanBone b : {HumanBone::LeftUpLeg, HumanBone::RightLeg, HumanBone::Spine}) {
-      EXPECT_LT(Angle(f.Bone(b)->LocalRotation(), ClipPose(*system, c.clip, b, t)), 0.05f) << HumanRig::Name(b);
+      EXPECT_LT(Angle(f.Bone(b)->LocalRotation(), ClipPose(*system, c.clip, b, t)), 0.05f)
+          << HumanRig::Name(b);
     }
     // And back to idle.
     f.controller->SetTrigger("Idle");
@@ -215,7 +216,8 @@ TEST_F(ControllerTest, BallHoldingLayerMovesOnlyTheArmsByItsWeight) {
           << HumanRig::Name(b);
     }
     for (HumanBone b : {HumanBone::Spine2, HumanBone::LeftUpLeg, HumanBone::Head})
-      EXPECT_LT(Angle(plain.Bone(b)->LocalRotation(), f.Bone(b)->LocalRotation()), 0.01f) << HumanRig::Name(b);
+      EXPECT_LT(Angle(plain.Bone(b)->LocalRotation(), f.Bone(b)->LocalRotation()), 0.01f)
+          << HumanRig::Name(b);
   }
 }
 

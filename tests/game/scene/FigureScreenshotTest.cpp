@@ -2,10 +2,10 @@
 // as PNG files beside the test binary (screenshots/), and checks that the kit colours are where
 // the camera puts the bodies.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationSystem.h"
@@ -97,7 +97,9 @@ class FigureShots : public ::testing::Test {
     b->AddComponent<MeshRenderer>(FootballMesh(), std::make_shared<Material>(Color::FromBytes(140, 74, 36)));
     return b;
   }
-  static Vector3 Chest(const FigureParts& p) { return p.Bone(HumanBone::Spine2)->TransformPoint({0, 0.1f, 0}); }
+  static Vector3 Chest(const FigureParts& p) {
+    return p.Bone(HumanBone::Spine2)->TransformPoint({0, 0.1f, 0});
+  }
 
   Platform platform;  // outlives the engine and its renderer
   Engine engine{[] {
@@ -135,7 +137,8 @@ TEST_F(FigureShots, RunningTeammates) {
   }
   onFrame = [&] {
     for (SceneObject* r : roots) r->Translate({0, 0, 8.0f / 60.0f});
-    LookAt(roots[0]->Position() + Vector3{2.4f, 3.9f, -4.8f}, roots[0]->Position() + Vector3{-0.4f, 0.8f, 0.6f});
+    LookAt(roots[0]->Position() + Vector3{2.4f, 3.9f, -4.8f},
+           roots[0]->Position() + Vector3{-0.4f, 0.8f, 0.6f});
   };
   Frames(25, true);
   Save("running_teammate.png");
@@ -179,8 +182,9 @@ TEST_F(FigureShots, DefenderMidLeapAsARagdoll) {
     if (b->Object().Name().find("ForeArm") != std::string::npos) k += 0.25f;
     Vector3 toBall = (ball + Vector3{0, 0, 1} - root->Position()).Normalized();
     b->SetVelocity({0, 0, -runSpeed});
-    b->AddForce(toBall * (0.025f * std::pow(k + 0.975f, 10.0f)) + Vector3{0, 0.5f * std::pow(k + 0.25f, 6.0f), 0},
-                ForceMode::VelocityChange);
+    b->AddForce(
+        toBall * (0.025f * std::pow(k + 0.975f, 10.0f)) + Vector3{0, 0.5f * std::pow(k + 0.25f, 6.0f), 0},
+        ForceMode::VelocityChange);
   }
   // Arms up while the body is live.
   onFrame = [&] {

@@ -1,10 +1,10 @@
 // The clips under assets/anim, checked for what makes them read as football players: feet on
 // the ground, arms where the pose needs them, the release of the throw where the game expects.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
@@ -43,7 +43,8 @@ struct ShippedClips : ::testing::Test {
       const BoneTrack* track = clip.FindTrack(HumanRig::Name(b));
       bones[i]->SetLocalRotation(track ? clip.SampleRotation(*track, t) : Quaternion::Identity());
     }
-    bones[BoneIndex(HumanBone::Hips)]->SetLocalPosition(HumanRig::RestOffset(HumanBone::Hips) + clip.SampleRoot(t));
+    bones[BoneIndex(HumanBone::Hips)]->SetLocalPosition(HumanRig::RestOffset(HumanBone::Hips) +
+                                                        clip.SampleRoot(t));
   }
   Vector3 At(HumanBone b) const { return bones[BoneIndex(b)]->Position(); }
   Vector3 Tip(HumanBone b) const { return bones[BoneIndex(b)]->TransformPoint(HumanRig::TipOffset(b)); }
@@ -78,7 +79,8 @@ TEST_F(ShippedClips, EveryClipLoadsWithoutComplaint) {
     EXPECT_FALSE(c.Tracks().empty());
     for (const BoneTrack& t : c.Tracks()) {
       bool known = false;
-      for (int i = 0; i < HumanRig::BONE_COUNT; ++i) known |= t.bone == HumanRig::Name(static_cast<HumanBone>(i));
+      for (int i = 0; i < HumanRig::BONE_COUNT; ++i)
+        known |= t.bone == HumanRig::Name(static_cast<HumanBone>(i));
       EXPECT_TRUE(known) << t.bone;
     }
   }
@@ -95,7 +97,9 @@ TEST_F(ShippedClips, FeetStayOnTheGround) {
     SCOPED_TRACE(path);
     const AnimationClip& clip = system->Clip(path);
     float lowest = 1e9f;
-    Scan(clip, 60, [&](float) { lowest = std::min({lowest, Sole(HumanBone::LeftFoot), Sole(HumanBone::RightFoot)}); });
+    Scan(clip, 60, [&](float) {
+      lowest = std::min({lowest, Sole(HumanBone::LeftFoot), Sole(HumanBone::RightFoot)});
+    });
     EXPECT_GT(lowest, -0.04f);  // no foot sinks into the turf
     EXPECT_LT(lowest, 0.04f);   // and the figure does not hover
   }
