@@ -21,7 +21,7 @@ using game::LevelManager;
 
 namespace {
 
-constexpr int64_t STEP_PATIENCE = 900;    // frames a step may take before the visit is given up
+constexpr int64_t STEP_PATIENCE = 900;   // frames a step may take before the visit is given up
 constexpr float REWARD_PATIENCE = 8.0f;  // seconds to wait for an advert's reward (it runs 5)
 
 bool ScreenShown(GUIController& gc, int screen) {
@@ -56,8 +56,9 @@ bool AutoplayBot::VisitFrontEnd(LevelManager& lm) {
   if (step_ >= steps_.size()) return false;
   if (frame - stepStartFrame_ > STEP_PATIENCE) {
     // Something did not come up as expected: leave it, and play on from the menu.
-    engine_.GetLog().Warning("Autoplay: step " + std::to_string(step_ + 1) + " of " + std::to_string(steps_.size()) +
-                              " of the visit to the shop did not finish; leaving the visit");
+    engine_.GetLog().Warning("Autoplay: step " + std::to_string(step_ + 1) + " of " +
+                             std::to_string(steps_.size()) +
+                             " of the visit to the shop did not finish; leaving the visit");
     steps_.clear();
     drag_ = {};
     if (gc->currentScreen == 1) gc->CloseShop();

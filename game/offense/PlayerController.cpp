@@ -67,7 +67,9 @@ void PlayerController::ChooseSkin() {
   // No skin equipped (the player switched every one off) keeps the ball there is; a load with
   // such a save plays the scene's own ball.
   if (n < 0 || n >= static_cast<int>(allBalls.size()) || !allBalls[static_cast<size_t>(n)]) {
-    if (n >= 0) GetEngine().GetLog().Error(Format("PlayerController: no ball for skin {0}; keeping the current ball", n));
+    if (n >= 0)
+      GetEngine().GetLog().Error(
+          Format("PlayerController: no ball for skin {0}; keeping the current ball", n));
     if (!ball)
       for (const Handle<SceneObject>& b : allBalls)
         if (b && b->ActiveSelf()) {

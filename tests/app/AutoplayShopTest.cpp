@@ -3,8 +3,8 @@
 
 #include "engine/core/FrameStats.h"
 
-#include "frontend/FrontendFixture.h"
 #include "Autoplay.h"
+#include "frontend/FrontendFixture.h"
 
 using namespace engine;
 using game::DataController;
