@@ -10,6 +10,8 @@
 #include "game/defense/AIController.h"
 #include "game/defense/BallPhysics.h"
 #include "game/defense/PlayerCollider.h"
+#include "game/frontend/DataController.h"
+#include "game/frontend/GUIController.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
 #include "sdk/RatePopupOverlay.h"
@@ -35,7 +37,8 @@ SceneObject* ActiveButtonNamed(SceneObject& root, std::string_view name) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed) : engine_(engine), rng_(seed ^ 0x5eedb07ULL) {}
+AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed)
+    : engine_(engine), rng_(seed ^ 0x5eedb07ULL), shopRng_(seed ^ 0x5b0b5b0bULL) {}
 
 void AutoplayBot::Tap(Vector2 pixel) {
   engine_.GetInput().TapAt(pixel);
@@ -57,6 +60,8 @@ void AutoplayBot::FindControllers() {
   lm_ = engine_.FindFirst<LevelManager>();
   pc_ = engine_.FindFirst<PlayerController>();
   ratePopup_ = engine_.FindFirst<sdk::RatePopupOverlay>();
+  gc_ = engine_.FindFirst<game::GUIController>();
+  dc_ = engine_.FindFirst<game::DataController>();
 }
 
 // How the play of this load ended, once: into the run report's "plays".
@@ -116,6 +121,8 @@ void AutoplayBot::OnEndFrame() {
     if (PressButtonOn(choice)) wait(rng_.Range(0.5f, 1.0f));
     return;
   }
+  // Between matches: a look at the shop and the free ball first.
+  if (!LevelManager::inGame && !lm->startedSearching && VisitFrontEnd(*lm)) return;
   // The main menu: play.
   if (!LevelManager::inGame && Shown(lm->menu) && !lm->startedSearching) {
     if (PressButtonOn(ActiveButtonNamed(lm->menu->Object(), "Play"))) wait(1.0f);

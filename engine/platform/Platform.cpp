@@ -58,6 +58,7 @@ struct Platform::Impl {
   std::vector<uint8_t> frame;
   int frameW = 0, frameH = 0;
   std::string driver, glVersion, glRenderer;
+  GLsync lastFrameDone = nullptr;  // offscreen: signalled once the previous frame is rasterised
 
   void Fail(Engine& e, const std::string& what) {
     e.GetLog().Error("Platform: " + what + ": " + SDL_GetError());
@@ -83,6 +84,22 @@ struct Platform::Impl {
     for (size_t i = 3; i < frame.size(); i += 4) frame[i] = 255;
     frameW = w;
     frameH = h;
+  }
+  // The offscreen surface is an EGL pbuffer, and swapping a pbuffer does nothing at all: no
+  // flush and no wait. Nothing then holds the CPU back, and the driver keeps queuing frames of
+  // commands that its rasteriser threads have not caught up with (on llvmpipe about 2.5 MB more
+  // memory a frame at 540x960, 1.6 GB after 600 frames). A window's swap throttles; this does the
+  // same: the frame just drawn is sent off, and the CPU waits until the one before it has been
+  // rasterised, so the next frame's game work still overlaps this one's rasterising.
+  void ThrottleOffscreen() {
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (lastFrameDone) {
+      // Bounded, so that a lost fence cannot hang a batch run; one frame takes milliseconds.
+      glClientWaitSync(lastFrameDone, 0, 2'000'000'000);
+      glDeleteSync(lastFrameDone);
+    }
+    lastFrameDone = done;
   }
 };
 
@@ -172,6 +189,10 @@ bool Platform::Open(Engine& engine, const PlatformConfig& config) {
 
 void Platform::Close() {
   Impl& m = *impl_;
+  if (m.lastFrameDone) {
+    glDeleteSync(m.lastFrameDone);
+    m.lastFrameDone = nullptr;
+  }
   if (m.context) {
     SDL_GL_DeleteContext(m.context);
     m.context = nullptr;
@@ -302,6 +323,7 @@ int64_t Platform::Run(Engine& engine, const RunOptions& options, const std::func
         (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested() || (until && until());
     if (options.captureLastFrame && last) m.Capture(engine);
     SDL_GL_SwapWindow(m.window);
+    if (m.config.offscreen) m.ThrottleOffscreen();
     if (last) break;
     if (paced) {
       frameStart = FramePacer::NextStart(frameStart, Clock::now(), engine.GetTime().TargetFrameRate());

@@ -85,9 +85,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
       AddLabel(e, barObj, "Caption2", "FIELD GOAL READY!", BOTTOM, {-60, 60}, {760, 60}, 40, GOLD);
   full->SetEnabled(false);
   pc.barText1 = full;
-  const std::vector<SkinRecord> skins = Skins::Catalog(e);
-  ImageWidget* icon = AddImage(e, barObj, "BallIcon", BOTTOM, {380, 160}, {170, 170}, Color::White(),
-                               skins.empty() ? nullptr : skins[0].icon);
+  const std::vector<Skins>& skins = Skins::Catalog(e);
+  ImageWidget* icon =
+      AddImage(e, barObj, "BallIcon", BOTTOM, {380, 160}, {170, 170}, Color::White(), skins[0].GetIcon());
   Button* iconButton = icon->Object().AddComponent<Button>();
   iconButton->SetInteractable(false);
   iconButton->AddOnClick([pcH] {
@@ -147,9 +147,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   PanelGroup* search = AddPanel(e, canvas, "Search", 0.0f, false);
   SceneObject* sObj = &search->Object();
   // First child: the searching animation (a ball that rocks on its label).
-  SceneObject* searchAnim = &AddImage(e, sObj, "Animation", CENTER, {0, 120}, {260, 260}, Color::White(),
-                                      skins.empty() ? nullptr : skins[0].icon)
-                                 ->Object();
+  SceneObject* searchAnim =
+      &AddImage(e, sObj, "Animation", CENTER, {0, 120}, {260, 260}, Color::White(), skins[0].GetIcon())
+           ->Object();
   searchAnim->AddComponent<Spinner>();
   searchAnim->SetActive(false);
   AddLabel(e, sObj, "Text", "FINDING AN OPPONENT", CENTER, {0, -120}, {1000, 100}, 64, Color::White());
