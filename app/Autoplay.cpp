@@ -10,8 +10,11 @@
 #include "game/defense/AIController.h"
 #include "game/defense/BallPhysics.h"
 #include "game/defense/PlayerCollider.h"
+#include "game/frontend/DataController.h"
+#include "game/frontend/GUIController.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
+#include "sdk/RatePopupOverlay.h"
 
 namespace gridiron {
 
@@ -35,7 +38,7 @@ SceneObject* ActiveButtonNamed(SceneObject& root, std::string_view name) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed, bool takeBall)
-    : engine_(engine), rng_(seed ^ 0x5eedb07ULL), takeBall_(takeBall) {}
+    : engine_(engine), rng_(seed ^ 0x5eedb07ULL), shopRng_(seed ^ 0x5b0b5b0bULL), takeBall_(takeBall) {}
 
 void AutoplayBot::Tap(Vector2 pixel) {
   engine_.GetInput().TapAt(pixel);
@@ -56,6 +59,9 @@ void AutoplayBot::FindControllers() {
   sceneLoad_ = engine_.LoadCount();
   lm_ = engine_.FindFirst<LevelManager>();
   pc_ = engine_.FindFirst<PlayerController>();
+  ratePopup_ = engine_.FindFirst<sdk::RatePopupOverlay>();
+  gc_ = engine_.FindFirst<game::GUIController>();
+  dc_ = engine_.FindFirst<game::DataController>();
 }
 
 // How the play of this load ended, once: into the run report's "plays".
@@ -104,6 +110,12 @@ void AutoplayBot::OnEndFrame() {
   // A human needs a moment between two presses: so does the bot.
   auto wait = [&](float seconds) { nextActionFrame_ = frame + static_cast<int64_t>(seconds * 60.0f); };
 
+  // The rate popup covers everything while it is up: not now, thanks.
+  if (sdk::RatePopupOverlay* rate = ratePopup_.Get(); rate && rate->Panel()) {
+    if (Button* later = rate->LaterButton(); later && PressButtonOn(&later->Object()))
+      wait(rng_.Range(0.5f, 1.0f));
+    return;
+  }
   // Result panels: continue once they are fully in (the game ignores earlier presses).
   for (const Handle<PanelGroup>* p : {&lm->victory, &lm->failure, &lm->win}) {
     if (Shown(*p) && lm->adDelay && PressButtonOn(ActiveButtonNamed((*p)->Object(), "Continue"))) {
@@ -131,6 +143,8 @@ void AutoplayBot::OnEndFrame() {
     if (PressButtonOn(choice)) wait(rng_.Range(0.5f, 1.0f));
     return;
   }
+  // Between matches: a look at the shop and the free ball first.
+  if (!LevelManager::inGame && !lm->startedSearching && VisitFrontEnd(*lm)) return;
   // The main menu: play.
   if (!LevelManager::inGame && Shown(lm->menu) && !lm->startedSearching) {
     if (PressButtonOn(ActiveButtonNamed(lm->menu->Object(), "Play"))) wait(1.0f);

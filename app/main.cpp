@@ -14,9 +14,11 @@
 #include "engine/platform/DesktopUrlOpener.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SqlitePreferences.h"
+#include "game/frontend/FPSDisplay.h"
 #include "game/scene/GameInstall.h"
 #include "sdk/AdOverlay.h"
 #include "sdk/DesktopSdks.h"
+#include "sdk/RatePopupOverlay.h"
 
 #include "Autoplay.h"
 #include "CommandLine.h"
@@ -125,9 +127,11 @@ int main(int argc, char** argv) {
         e.GetLog().Info("Network: --offline, reachability reports no network");
       }
       if (drawing) sdk::AdOverlay::Install(e, sdks.ads);
+      if (drawing) sdk::RatePopupOverlay::Install(e, sdks.ratePopup);
       return sdks.Set();
     };
     game::InstallGame(eng, install);
+    game::FPSDisplay::forcedOn = opt.fps;
     if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed, opt.takeBall));
 
     long long frames = opt.frames;
@@ -141,11 +145,13 @@ int main(int argc, char** argv) {
       run.frames = frames;
       run.fixedDt = opt.fixedDt > 0 ? opt.fixedDt : (offscreen ? 1.0 / 60.0 : 0.0);
       run.captureLastFrame = offscreen;
-      platform.Run(eng, run);
+      // The same stop condition as a headless run: --matches ends a windowed or offscreen one too,
+      // and an offscreen run's picture is the frame the last match ended on.
+      long long ran = platform.Run(eng, run, done);
       if (offscreen) {
         if (platform.SaveScreenshot(opt.screenshot))
           std::printf("gridiron: wrote %s (%dx%d) after %lld frames\n", opt.screenshot.c_str(),
-                      platform.FrameWidth(), platform.FrameHeight(), frames);
+                      platform.FrameWidth(), platform.FrameHeight(), ran);
         else
           status = 1;
       }
