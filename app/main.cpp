@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
     sdkConfig.ads.seed = config.seed;
     // Nobody closes an advert in a run without a player: it closes itself when its time is up.
     sdkConfig.ads.autoClose = config.headless || opt.autoplay || offscreen;
+    // On a fixed frame time the run follows its seed, connectivity included.
+    sdkConfig.waitForPing = !drawing || offscreen || opt.fixedDt > 0;
     // The stand-ins live to the end of the run, past the engine's shutdown.
     sdk::DesktopSdks sdks;
     game::GameInstallOptions install;

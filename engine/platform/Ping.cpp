@@ -190,6 +190,14 @@ std::shared_ptr<PingRequest> IcmpPinger::Send(const std::string& address) {
     jobs_.push_back({request, fd, addr, nextSeq_++, raw});
   }
   cv_.notify_one();
+  if (options_.waitForAnswer) {
+    // The worker fails an echo after timeoutMs; the extra second only guards against a worker
+    // that never gets to it.
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.timeoutMs + 1000);
+    while (request->GetState() == PingRequest::State::Pending && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
   return request;
 }
 

@@ -79,6 +79,11 @@ class IcmpPinger : public Pinger {
   struct Options {
     bool allowRemote = false;  // ping hosts beyond loopback
     int timeoutMs = 3000;      // an echo unanswered for this long fails
+    // Send() returns only once the echo is answered or has failed. Runs on a fixed frame time
+    // want this: the answer then lands on the frame of the request however busy the machine is,
+    // so connectivity, and everything the adverts decide from it, follows the seed. A loopback
+    // echo takes microseconds.
+    bool waitForAnswer = false;
   };
 
   // How pings go out: not decided before the first ping to an address it may ping, then kept.

@@ -299,6 +299,24 @@ TEST(IcmpPinger, ARawSocketTakesOnlyTheReplyWithItsOwnIdentifier) {
   EXPECT_TRUE(request->HasFailed());
 }
 
+// Runs on a fixed frame time ask the pinger to wait: the outcome is known when Send() returns,
+// answered or failed, so connectivity cannot depend on how fast the worker thread got to it.
+TEST(IcmpPinger, WaitingForTheAnswerSettlesTheRequestBeforeSendReturns) {
+  for (bool answer : {true, false}) {
+    auto sockets = std::make_shared<LoopbackSockets>();
+    sockets->answer = answer;
+    engine::Log log;
+    IcmpPinger::Options options;
+    options.timeoutMs = 200;
+    options.waitForAnswer = true;
+    IcmpPinger pinger(log, options, sockets);
+    auto request = pinger.Send("127.0.0.1");
+    EXPECT_EQ(request->GetState(),
+              answer ? engine::PingRequest::State::Answered : engine::PingRequest::State::Failed)
+        << (answer ? "answered echo" : "unanswered echo");
+  }
+}
+
 TEST(IcmpPinger, OtherHostsOpenNoSocketOfEitherKind) {
   auto sockets = std::make_shared<LoopbackSockets>();
   sockets->refuseDatagram = true;
