@@ -10,8 +10,11 @@
 #include "game/defense/AIController.h"
 #include "game/defense/BallPhysics.h"
 #include "game/defense/PlayerCollider.h"
+#include "game/frontend/DataController.h"
+#include "game/frontend/GUIController.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
+#include "sdk/RatePopupOverlay.h"
 
 namespace gridiron {
 
@@ -34,7 +37,8 @@ SceneObject* ActiveButtonNamed(SceneObject& root, std::string_view name) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed) : engine_(engine), rng_(seed ^ 0x5eedb07ULL) {}
+AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed, bool takeBall)
+    : engine_(engine), rng_(seed ^ 0x5eedb07ULL), shopRng_(seed ^ 0x5b0b5b0bULL), takeBall_(takeBall) {}
 
 void AutoplayBot::Tap(Vector2 pixel) {
   engine_.GetInput().TapAt(pixel);
@@ -55,6 +59,9 @@ void AutoplayBot::FindControllers() {
   sceneLoad_ = engine_.LoadCount();
   lm_ = engine_.FindFirst<LevelManager>();
   pc_ = engine_.FindFirst<PlayerController>();
+  ratePopup_ = engine_.FindFirst<sdk::RatePopupOverlay>();
+  gc_ = engine_.FindFirst<game::GUIController>();
+  dc_ = engine_.FindFirst<game::DataController>();
 }
 
 // How the play of this load ended, once: into the run report's "plays".
@@ -83,9 +90,18 @@ void AutoplayBot::NotePlayEnd() {
   engine_.Stats().AddEntry("plays", {{"level", LevelManager::Level}, {"result", how}});
 }
 
+// Every rewarded revive the game granted: into the run report's "revives". The game's count
+// starts again with each match.
+void AutoplayBot::NoteRevives() {
+  if (LevelManager::rewardedCount < revivesSeen_) revivesSeen_ = 0;
+  for (; revivesSeen_ < LevelManager::rewardedCount; ++revivesSeen_)
+    engine_.Stats().AddEntry("revives", {{"level", LevelManager::Level}});
+}
+
 void AutoplayBot::OnEndFrame() {
   FindControllers();
   NotePlayEnd();
+  NoteRevives();
   int64_t frame = engine_.GetTime().FrameCount();
   if (frame < nextActionFrame_) return;
   LevelManager* lm = lm_.Get();
@@ -94,6 +110,12 @@ void AutoplayBot::OnEndFrame() {
   // A human needs a moment between two presses: so does the bot.
   auto wait = [&](float seconds) { nextActionFrame_ = frame + static_cast<int64_t>(seconds * 60.0f); };
 
+  // The rate popup covers everything while it is up: not now, thanks.
+  if (sdk::RatePopupOverlay* rate = ratePopup_.Get(); rate && rate->Panel()) {
+    if (Button* later = rate->LaterButton(); later && PressButtonOn(&later->Object()))
+      wait(rng_.Range(0.5f, 1.0f));
+    return;
+  }
   // Result panels: continue once they are fully in (the game ignores earlier presses).
   for (const Handle<PanelGroup>* p : {&lm->victory, &lm->failure, &lm->win}) {
     if (Shown(*p) && lm->adDelay && PressButtonOn(ActiveButtonNamed((*p)->Object(), "Continue"))) {
@@ -102,12 +124,27 @@ void AutoplayBot::OnEndFrame() {
     }
   }
   if (Shown(lm->lost)) {
+    SceneObject* choice = nullptr;
+    if (takeBall_) {
+      // Asked once a play; then the bot waits for the advert and its reward, which take the
+      // offer away. Where none comes (offline, no fill) it declines after a while.
+      SceneObject* take = ActiveButtonNamed(lm->lost->Object(), "TakeBall");
+      if (take && takeBallLoad_ != engine_.LoadCount()) {
+        takeBallLoad_ = engine_.LoadCount();
+        takeBallFrame_ = frame;
+        choice = take;
+      } else if (take && frame - takeBallFrame_ < 600) {
+        return;
+      }
+    }
     // A player who would rather not watch an advert declines it.
-    SceneObject* choice = ActiveButtonNamed(lm->lost->Object(), "Decline");
+    if (!choice) choice = ActiveButtonNamed(lm->lost->Object(), "Decline");
     if (!choice) choice = ActiveButtonNamed(lm->lost->Object(), "Continue");
     if (PressButtonOn(choice)) wait(rng_.Range(0.5f, 1.0f));
     return;
   }
+  // Between matches: a look at the shop and the free ball first.
+  if (!LevelManager::inGame && !lm->startedSearching && VisitFrontEnd(*lm)) return;
   // The main menu: play.
   if (!LevelManager::inGame && Shown(lm->menu) && !lm->startedSearching) {
     if (PressButtonOn(ActiveButtonNamed(lm->menu->Object(), "Play"))) wait(1.0f);

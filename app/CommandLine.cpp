@@ -40,7 +40,7 @@ ParseResult& Fail(ParseResult& r, std::string message) {
 const char* UsageText() {
   return "usage: gridiron [--headless] [--frames N] [--fixed-dt S] [--seed N] [--data-dir DIR]\n"
          "                [--screenshot FILE] [--size WxH] [--autoplay] [--matches N] [--log FILE]\n"
-         "                [--report FILE] [--ad-fill P] [--ad-delay S]\n";
+         "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -61,6 +61,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--fps") {
+      o.fps = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--take-ball") {
+      o.takeBall = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {
@@ -113,6 +119,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.matches > 0 && !o.autoplay) r.error = "--matches only makes sense with --autoplay";
+  if (o.takeBall && !o.autoplay) r.error = "--take-ball only makes sense with --autoplay";
   return r;
 }
 

@@ -24,6 +24,9 @@ struct Options {
   std::string report;
   double adFill = 1.0;
   double adDelay = 1.0;
+  bool fps = false;       // the frame-time overlay from the first frame
+  bool offline = false;   // reachability reports no network: the game's offline path
+  bool takeBall = false;  // the bot watches the rewarded advert when it offers one
   bool help = false;
 };
 

@@ -14,27 +14,37 @@
 #include "engine/platform/DesktopUrlOpener.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SqlitePreferences.h"
+#include "game/frontend/FPSDisplay.h"
 #include "game/scene/GameInstall.h"
 #include "sdk/AdOverlay.h"
 #include "sdk/DesktopSdks.h"
+#include "sdk/RatePopupOverlay.h"
 
 #include "Autoplay.h"
 #include "CommandLine.h"
 
+// Where cmake --install puts the asset tree, relative to the prefix.
+#ifndef GD_INSTALL_ASSET_DIR
+#define GD_INSTALL_ASSET_DIR "share/gridiron-dash/assets"
+#endif
+
 namespace {
 
-std::string DefaultAssetDir(const char* argv0) {
-  // The build copies assets next to bin/: <build>/assets.
+// Relative to the executable, so that the game runs from any working directory: a build tree has
+// bin/ next to assets/, an installed tree bin/ next to share/.
+std::string DefaultAssetDir() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
   if (!ec) {
-    auto candidate = exe.parent_path().parent_path() / "assets";
-    if (std::filesystem::is_directory(candidate)) return candidate.string();
+    std::filesystem::path prefix = exe.parent_path().parent_path();
+    for (const char* relative : {"assets", GD_INSTALL_ASSET_DIR}) {
+      auto candidate = prefix / relative;
+      if (std::filesystem::is_directory(candidate)) return candidate.string();
+    }
   }
 #ifdef GD_DEFAULT_ASSET_DIR
   return GD_DEFAULT_ASSET_DIR;
 #else
-  (void)argv0;
   return "assets";
 #endif
 }
@@ -62,7 +72,7 @@ int main(int argc, char** argv) {
   config.seed = opt.seed ? *opt.seed
                          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   config.dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : opt.dataDir;
-  config.assetDir = DefaultAssetDir(argv[0]);
+  config.assetDir = DefaultAssetDir();
   config.screenWidth = opt.width;
   config.screenHeight = opt.height;
   config.consoleLog = true;
@@ -84,6 +94,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gridiron: cannot write the log file %s\n", opt.logFile.c_str());
       return 1;
     }
+    eng.GetLog().Info("Assets: " + config.assetDir);
     eng.SetPreferences(std::make_unique<engine::SqlitePreferences>(config.dataDir, eng.GetLog()));
     if (windowed) eng.SetUrlOpener(std::make_unique<engine::DesktopUrlOpener>(eng.GetLog()));
 
@@ -104,6 +115,8 @@ int main(int argc, char** argv) {
     sdkConfig.ads.seed = config.seed;
     // Nobody closes an advert in a run without a player: it closes itself when its time is up.
     sdkConfig.ads.autoClose = config.headless || opt.autoplay || offscreen;
+    // On a fixed frame time the run follows its seed, connectivity included.
+    sdkConfig.waitForPing = !drawing || offscreen || opt.fixedDt > 0;
     // The stand-ins live to the end of the run, past the engine's shutdown.
     sdk::DesktopSdks sdks;
     game::GameInstallOptions install;
@@ -111,11 +124,17 @@ int main(int argc, char** argv) {
     install.integration = true;
     install.makeSdks = [&](engine::Engine& e) {
       sdks = sdk::MakeDesktopSdks(e, sdkConfig);
+      if (opt.offline) {
+        sdks.reachability->SetOffline(true);
+        e.GetLog().Info("Network: --offline, reachability reports no network");
+      }
       if (drawing) sdk::AdOverlay::Install(e, sdks.ads);
+      if (drawing) sdk::RatePopupOverlay::Install(e, sdks.ratePopup);
       return sdks.Set();
     };
     game::InstallGame(eng, install);
-    if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed));
+    game::FPSDisplay::forcedOn = opt.fps;
+    if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed, opt.takeBall));
 
     long long frames = opt.frames;
     if (frames < 0 && opt.matches < 0 && !windowed) frames = offscreen ? 90 : 600;
@@ -128,11 +147,13 @@ int main(int argc, char** argv) {
       run.frames = frames;
       run.fixedDt = opt.fixedDt > 0 ? opt.fixedDt : (offscreen ? 1.0 / 60.0 : 0.0);
       run.captureLastFrame = offscreen;
-      platform.Run(eng, run);
+      // The same stop condition as a headless run: --matches ends a windowed or offscreen one too,
+      // and an offscreen run's picture is the frame the last match ended on.
+      long long ran = platform.Run(eng, run, done);
       if (offscreen) {
         if (platform.SaveScreenshot(opt.screenshot))
           std::printf("gridiron: wrote %s (%dx%d) after %lld frames\n", opt.screenshot.c_str(),
-                      platform.FrameWidth(), platform.FrameHeight(), frames);
+                      platform.FrameWidth(), platform.FrameHeight(), ran);
         else
           status = 1;
       }

@@ -18,6 +18,7 @@ DesktopSdks MakeDesktopSdks(engine::Engine& engine, const DesktopSdkConfig& conf
   s.ratePopup = std::make_shared<DesktopRatePopup>();
   engine::IcmpPinger::Options ping;
   ping.allowRemote = config.allowRemotePing;
+  ping.waitForAnswer = config.waitForPing;
   s.pinger = std::make_shared<engine::IcmpPinger>(engine.GetLog(), ping);
   s.reachability = std::make_shared<engine::OsNetworkReachability>();
   s.deviceId = DeviceId::LoadOrCreate(engine.Config().dataDir, engine.GetLog());

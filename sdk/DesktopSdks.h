@@ -17,6 +17,7 @@ namespace sdk {
 struct DesktopSdkConfig {
   SimulatedAdNetworkConfig ads;  // --ad-fill, --ad-delay
   bool allowRemotePing = false;  // pings beyond loopback
+  bool waitForPing = false;      // each ping answered before the frame goes on (fixed frame time)
 };
 
 struct DesktopSdks {

@@ -24,6 +24,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), scheduler_(*th
   log_.SetConsole(config_.consoleLog);
   random_ = std::make_unique<Random>();
   random_->Seed(config_.seed);
+  presentationRandom_ = std::make_unique<Random>();
+  presentationRandom_->Seed(config_.seed, Random::PRESENTATION_STREAM);
   prefs_ = std::make_unique<MemoryPreferences>();
   assets_ = std::make_unique<Assets>(config_.assetDir, log_);
   // Nothing opens a browser unless the application installs the desktop opener.

@@ -84,6 +84,10 @@ class Engine {
   Input& GetInput() { return input_; }
   Log& GetLog() { return log_; }
   Random& GetRandom() { return *random_; }
+  // A second stream for looks only (crowd colours, idle motion): seeded from the same seed but
+  // drawn apart, so however many draws a scene's decoration takes, the game's own sequence of
+  // draws, and with it every play, stays the same.
+  Random& GetPresentationRandom() { return *presentationRandom_; }
   Preferences& Prefs() { return *prefs_; }
   Assets& GetAssets() { return *assets_; }
   UrlOpener& Urls() { return *urls_; }
@@ -229,6 +233,7 @@ class Engine {
   Time time_;
   Input input_;
   std::unique_ptr<Random> random_;
+  std::unique_ptr<Random> presentationRandom_;
   std::unique_ptr<Preferences> prefs_;
   std::unique_ptr<Assets> assets_;
   std::unique_ptr<UrlOpener> urls_;

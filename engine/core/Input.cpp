@@ -11,7 +11,17 @@ void Input::TapAt(Vector2 p) {
   next_.push_back({Kind::Up, p});
 }
 
+void Input::TypeText(std::string_view utf8) {
+  if (!utf8.empty()) textQueue_.push_back({std::string(utf8), Key::None});
+}
+
+void Input::PressKey(Key key) {
+  if (key != Key::None) textQueue_.push_back({std::string(), key});
+}
+
 void Input::Snapshot() {
+  text_ = std::move(textQueue_);
+  textQueue_.clear();
   pressed_ = false;
   released_ = false;
   for (const Event& e : queue_) {

@@ -1,16 +1,32 @@
 #pragma once
 
-// The primary pointer (first touch or left mouse button) and the screen.
+// The primary pointer (first touch or left mouse button), typed text and the screen.
 //
 // Positions are pixels with the origin at the bottom-left, y up. The platform (or a test)
 // queues raw events at any time; the engine takes a snapshot once per frame, and the snapshot
 // reads the same in every hook of that frame.
+//
+// Text arrives as committed UTF-8 strings (what a keyboard or an input method hands over, a
+// character or a whole word at a time) and as the few keys that edit text, in the order they
+// were made. A text-entry control asks for text while it has the focus; the platform then
+// starts its text input (on a phone, the on-screen keyboard comes up) and stops it afterwards.
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 namespace engine {
+
+// The keys that edit text; others are not reported.
+enum class Key { None, Backspace, Enter, Escape };
+
+// One piece of typed input: text, or (with empty text) a key.
+struct TextEvent {
+  std::string text;
+  Key key = Key::None;
+};
 
 class Input {
  public:
@@ -20,6 +36,8 @@ class Input {
   void PointerMove(Vector2 p);
   // Press in the next snapshot, release in the one after (tests and the bot).
   void TapAt(Vector2 p);
+  void TypeText(std::string_view utf8);
+  void PressKey(Key key);
 
   // Snapshot of this frame.
   bool PointerPressedThisFrame() const { return pressed_; }
@@ -27,6 +45,12 @@ class Input {
   bool PointerHeld() const { return held_; }
   Vector2 PointerPosition() const { return position_; }
   Vector2 PressPosition() const { return pressPosition_; }
+  // Typed since the last snapshot, in order.
+  const std::vector<TextEvent>& TextEvents() const { return text_; }
+
+  // Set by the UI while a text-entry control has the focus; read by the platform.
+  bool TextInputWanted() const { return textWanted_; }
+  void SetTextInputWanted(bool on) { textWanted_ = on; }
 
   int ScreenWidth() const { return width_; }
   int ScreenHeight() const { return height_; }
@@ -46,6 +70,9 @@ class Input {
   };
   std::vector<Event> queue_;
   std::vector<Event> next_;  // released by TapAt one snapshot later
+  std::vector<TextEvent> textQueue_;
+  std::vector<TextEvent> text_;
+  bool textWanted_ = false;
   bool pressed_ = false;
   bool released_ = false;
   bool held_ = false;

@@ -33,6 +33,8 @@ class Random {
 
   static constexpr uint64_t DEFAULT_SEED = 0x853c49e6748fea9bULL;
   static constexpr uint64_t DEFAULT_STREAM = 0xda3e39cb94b95bdbULL;
+  // The engine's presentation source: another stream of the same generator.
+  static constexpr uint64_t PRESENTATION_STREAM = 0x9e3779b97f4a7c15ULL;
 
   explicit Random(uint64_t seed = DEFAULT_SEED) { Seed(seed); }
 

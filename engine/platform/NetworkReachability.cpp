@@ -43,6 +43,8 @@ Reachability OsNetworkReachability::Classify(const std::vector<NetworkInterfaceI
   return Reachability::NotReachable;
 }
 
-Reachability OsNetworkReachability::Status() { return Classify(ListInterfaces()); }
+Reachability OsNetworkReachability::Status() {
+  return offline_ ? Reachability::NotReachable : Classify(ListInterfaces());
+}
 
 }  // namespace engine

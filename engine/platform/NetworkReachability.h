@@ -28,10 +28,16 @@ struct NetworkInterfaceInfo {
 class OsNetworkReachability : public NetworkReachability {
  public:
   Reachability Status() override;
+  // From now on report NotReachable whatever the interfaces say: a run that plays the offline
+  // path on purpose.
+  void SetOffline(bool offline) { offline_ = offline; }
   // One entry per interface, merged over its addresses (getifaddrs lists an interface once per
   // address).
   static std::vector<NetworkInterfaceInfo> ListInterfaces();
   static Reachability Classify(const std::vector<NetworkInterfaceInfo>& interfaces);
+
+ private:
+  bool offline_ = false;
 };
 
 class FakeNetworkReachability : public NetworkReachability {

@@ -56,17 +56,47 @@ bool IcmpPinger::IsLoopback(const std::string& ipv4) {
   return (ntohl(a) >> 24) == 127;
 }
 
-bool IcmpPinger::Supported(std::string* why) {
-  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+namespace {
+class SystemIcmpSockets : public IcmpSockets {
+ public:
+  int Open(Kind kind) override {
+    return socket(AF_INET, (kind == Kind::Raw ? SOCK_RAW : SOCK_DGRAM) | SOCK_CLOEXEC, IPPROTO_ICMP);
+  }
+  long SendTo(int fd, const void* data, size_t size, uint32_t addr) override {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = addr;
+    return sendto(fd, data, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  long Receive(int fd, void* data, size_t size) override { return recv(fd, data, size, 0); }
+  void Close(int fd) override { close(fd); }
+};
+
+// Tells the raw sockets of several pingers in one process apart (tests make many).
+std::atomic<uint16_t> nextRawInstance{0};
+}  // namespace
+
+std::shared_ptr<IcmpSockets> IcmpSockets::System() {
+  static const std::shared_ptr<IcmpSockets> system = std::make_shared<SystemIcmpSockets>();
+  return system;
+}
+
+bool IcmpPinger::CanOpen(IcmpSockets::Kind kind, std::string* why) {
+  const std::shared_ptr<IcmpSockets>& sockets = IcmpSockets::System();
+  int fd = sockets->Open(kind);
   if (fd < 0) {
     if (why) *why = std::strerror(errno);
     return false;
   }
-  close(fd);
+  sockets->Close(fd);
   return true;
 }
 
-IcmpPinger::IcmpPinger(Log& log, Options options) : log_(log), options_(options) {
+bool IcmpPinger::Supported(std::string* why) { return CanOpen(IcmpSockets::Kind::Datagram, why); }
+
+IcmpPinger::IcmpPinger(Log& log, Options options, std::shared_ptr<IcmpSockets> sockets)
+    : log_(log), options_(options), sockets_(std::move(sockets)) {
+  rawId_ = static_cast<uint16_t>(static_cast<uint16_t>(getpid()) ^ (nextRawInstance.fetch_add(1) << 11));
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   worker_ = std::thread([this] { Worker(); });
 }
@@ -85,9 +115,33 @@ IcmpPinger::~IcmpPinger() {
   if (worker_.joinable()) worker_.join();
   for (auto& job : jobs_) {
     job.request->Fail();
-    close(job.fd);
+    sockets_->Close(job.fd);
   }
   if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+// The order of ping(8). The socket that answers becomes the first ping's.
+int IcmpPinger::ChoosePath() {
+  int fd = sockets_->Open(IcmpSockets::Kind::Datagram);
+  if (fd >= 0) {
+    path_ = Path::Datagram;
+    return fd;
+  }
+  std::string datagramWhy = std::strerror(errno);
+  fd = sockets_->Open(IcmpSockets::Kind::Raw);
+  if (fd >= 0) {
+    path_ = Path::Raw;
+    log_.Info("Ping: ICMP datagram sockets are refused (" + datagramWhy +
+              "; see net.ipv4.ping_group_range); pinging through a raw ICMP socket");
+    return fd;
+  }
+  std::string rawWhy = std::strerror(errno);
+  path_ = Path::Offline;
+  loggedSocketRefused_ = true;
+  log_.Warning("Ping: the system refuses ICMP datagram sockets (" + datagramWhy +
+               "; see net.ipv4.ping_group_range) and raw ICMP sockets (" + rawWhy +
+               "; they need root or CAP_NET_RAW); every ping fails, the game plays offline");
+  return -1;
 }
 
 std::shared_ptr<PingRequest> IcmpPinger::Send(const std::string& address) {
@@ -110,22 +164,40 @@ std::shared_ptr<PingRequest> IcmpPinger::Send(const std::string& address) {
     request->Fail();
     return request;
   }
+  if (path_ == Path::Offline) {
+    request->Fail();
+    return request;
+  }
   // Opened here, on the caller's thread, so that a refusal can be logged where the log lives.
-  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+  // One socket per ping: a late reply to an earlier ping never lands in a later one's socket.
+  int fd = -1;
+  if (path_ == Path::Undecided)
+    fd = ChoosePath();
+  else
+    fd = sockets_->Open(path_ == Path::Raw ? IcmpSockets::Kind::Raw : IcmpSockets::Kind::Datagram);
+  const bool raw = path_ == Path::Raw;
   if (fd < 0) {
     if (!loggedSocketRefused_) {
       loggedSocketRefused_ = true;
-      log_.Warning(std::string("Ping: the system refuses ICMP datagram sockets (") + std::strerror(errno) +
-                   "; see net.ipv4.ping_group_range); every ping fails");
+      log_.Warning(std::string("Ping: cannot open an ICMP socket (") + std::strerror(errno) +
+                   "); pings fail while that lasts");
     }
     request->Fail();
     return request;
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back({request, fd, addr, nextSeq_++});
+    jobs_.push_back({request, fd, addr, nextSeq_++, raw});
   }
   cv_.notify_one();
+  if (options_.waitForAnswer) {
+    // The worker fails an echo after timeoutMs; the extra second only guards against a worker
+    // that never gets to it.
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.timeoutMs + 1000);
+    while (request->GetState() == PingRequest::State::Pending && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
   return request;
 }
 
@@ -140,7 +212,7 @@ void IcmpPinger::Worker() {
       jobs_.pop_front();
     }
     RunJob(job);
-    close(job.fd);
+    sockets_->Close(job.fd);
   }
 }
 
@@ -149,7 +221,9 @@ void IcmpPinger::RunJob(const Job& job) {
   uint8_t packet[16] = {};
   packet[0] = ICMP_ECHO;  // type
   packet[1] = 0;          // code
-  // The identifier is the socket's own (the kernel writes it); the sequence tells replies apart.
+  // A datagram socket writes its own identifier over ours; the sequence tells replies apart.
+  packet[4] = static_cast<uint8_t>(rawId_ >> 8);
+  packet[5] = static_cast<uint8_t>(rawId_ & 0xFF);
   packet[6] = static_cast<uint8_t>(job.seq >> 8);
   packet[7] = static_cast<uint8_t>(job.seq & 0xFF);
   std::memcpy(packet + 8, "gridiron", 8);
@@ -157,11 +231,8 @@ void IcmpPinger::RunJob(const Job& job) {
   packet[2] = static_cast<uint8_t>(sum >> 8);
   packet[3] = static_cast<uint8_t>(sum & 0xFF);
 
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_addr.s_addr = job.addr;
   auto start = Clock::now();
-  if (sendto(job.fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0) {
+  if (sockets_->SendTo(job.fd, packet, sizeof packet, job.addr) < 0) {
     job.request->Fail();
     return;
   }
@@ -176,8 +247,19 @@ void IcmpPinger::RunJob(const Job& job) {
     if (n <= 0) break;
     if (fds[1].revents & POLLIN) break;  // shutting down
     if (!(fds[0].revents & POLLIN)) continue;
-    uint8_t reply[256];
-    ssize_t got = recv(job.fd, reply, sizeof reply, 0);
+    uint8_t buffer[256];
+    long got = sockets_->Receive(job.fd, buffer, sizeof buffer);
+    const uint8_t* reply = buffer;
+    if (job.raw) {
+      // A raw socket sees every ICMP packet the host receives, with its IPv4 header: on
+      // loopback that includes our own echo request, and the replies to other processes' pings.
+      if (got < 20) continue;
+      size_t header = static_cast<size_t>(buffer[0] & 0x0F) * 4;
+      if (header < 20 || static_cast<size_t>(got) < header + 8) continue;
+      reply = buffer + header;
+      got -= static_cast<long>(header);
+      if ((reply[4] << 8 | reply[5]) != rawId_) continue;
+    }
     if (got < 8) continue;
     uint16_t seq = static_cast<uint16_t>(reply[6] << 8 | reply[7]);
     if (reply[0] == ICMP_ECHOREPLY && seq == job.seq) {

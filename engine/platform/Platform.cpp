@@ -176,6 +176,9 @@ bool Platform::Open(Engine& engine, const PlatformConfig& config) {
     return false;
   }
   SDL_GL_SetSwapInterval(!config.offscreen && config.vsync ? 1 : 0);
+  // A desktop SDL starts with text input on; here it is on only while a text entry has the
+  // focus, as on a phone, where it brings up the on-screen keyboard.
+  SDL_StopTextInput();
   m.pointer = std::make_unique<PointerRouter>(engine.GetInput());
   m.UpdateSizes(engine);
   engine.GetLog().Info("Platform: " + m.driver + " video, " + m.glVersion + " (" + m.glRenderer + "), " +
@@ -211,6 +214,13 @@ void Platform::PumpEvents(Engine& engine) {
   Impl& m = *impl_;
   if (!m.window) return;
   PointerRouter& p = *m.pointer;
+  Input& input = engine.GetInput();
+  if (input.TextInputWanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (input.TextInputWanted())
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -256,6 +266,21 @@ void Platform::PumpEvents(Engine& engine) {
         break;
       case SDL_FINGERMOTION:
         p.FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, e.tfinger.touchId == SDL_MOUSE_TOUCHID);
+        break;
+      case SDL_TEXTINPUT: input.TypeText(e.text.text); break;
+      case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+          case SDLK_BACKSPACE: input.PressKey(Key::Backspace); break;  // repeats while held
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER:
+            if (!e.key.repeat) input.PressKey(Key::Enter);
+            break;
+          case SDLK_ESCAPE:
+          case SDLK_AC_BACK:  // a phone's back key
+            if (!e.key.repeat) input.PressKey(Key::Escape);
+            break;
+          default: break;
+        }
         break;
       default: break;
     }

@@ -7,9 +7,10 @@
 // construct the Renderer after it and shut the engine down before Close(). Headless runs do not
 // use this class at all.
 //
-// The loop turns window events into the engine's primary pointer and screen size, pauses the
-// engine while the app is in the background or the window has lost focus (after one more frame
-// that delivers the pause), and caps the frame rate at the game's target (60 by default).
+// The loop turns window events into the engine's primary pointer, typed text and screen size,
+// keeps the platform's text input on while the engine asks for it, pauses the engine while the
+// app is in the background or the window has lost focus (after one more frame that delivers
+// the pause), and caps the frame rate at the game's target (60 by default).
 
 #include <array>
 #include <cstdint>

@@ -12,6 +12,8 @@
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextEntry.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiPainter.h"
@@ -204,9 +206,22 @@ void UiSystem::Press(Vector2 p) {
   pressScroll_ = NearestScrollView(hit);
   pressPosition_ = p;
   dragFrom_ = p;
+  if (focus_ && pressed_.Get() != focus_.Get()) blurPending_ = true;
+  sliderDrag_ = dynamic_cast<Slider*>(pressed_.Get());
+  if (sliderDrag_) {
+    // A slider's drag is horizontal and its own: a scroll view around it does not move.
+    pressScroll_.Reset();
+    sliderPending_ = sliderDrag_;
+    sliderPoint_ = p;
+  }
 }
 
 void UiSystem::Drag(Vector2 p) {
+  if (Slider* s = sliderDrag_.Get()) {
+    sliderPending_ = s;
+    sliderPoint_ = p;
+    return;
+  }
   ScrollView* sv = pressScroll_.Get();
   if (!sv || !sv->IsInteractive()) return;
   if (!sv->dragging_ && std::fabs(p.y - pressPosition_.y) > sv->DragThreshold()) sv->dragging_ = true;
@@ -226,9 +241,15 @@ void UiSystem::Release(Vector2 p) {
     sv->dragging_ = false;
   }
   Control* c = pressed_.Get();
-  if (!dragged && c && ControlAt(p) == c) clicks_.push_back(c);
+  if (Slider* s = sliderDrag_.Get()) {
+    sliderPending_ = s;
+    sliderPoint_ = p;
+  } else if (!dragged && c && ControlAt(p) == c) {
+    clicks_.push_back(c);
+  }
   pressed_.Reset();
   pressScroll_.Reset();
+  sliderDrag_.Reset();
 }
 
 void UiSystem::OnInputSnapshot() {
@@ -251,10 +272,65 @@ void UiSystem::OnInputSnapshot() {
 }
 
 void UiSystem::OnUiEvents() {
+  DeliverText();
+  if (blurPending_) {
+    blurPending_ = false;
+    EndFocus(true);
+  }
+  if (Slider* s = sliderPending_.Get(); s && s->IsInteractive()) s->Set(s->ValueAt(sliderPoint_), true);
+  sliderPending_.Reset();
   auto clicks = std::move(clicks_);
   clicks_.clear();
   for (auto& h : clicks)
     if (Control* c = h.Get(); c && c->IsInteractive()) c->OnPointerClick();
+  if (TextEntry* f = focus_.Get(); f && !f->IsInteractive()) EndFocus(false);
+  if (TextEntry* f = focus_.Get()) f->PlaceCaret(*this, true, engine_.GetTime().UnscaledTimeSinceStart());
+  engine_.GetInput().SetTextInputWanted(focus_.Get() != nullptr);
+}
+
+void UiSystem::DeliverText() {
+  for (const TextEvent& ev : engine_.GetInput().TextEvents()) {
+    TextEntry* f = focus_.Get();
+    if (!f || !f->IsInteractive()) return;
+    switch (ev.key) {
+      case Key::None: f->Type(ev.text); break;
+      case Key::Backspace: f->Backspace(); break;
+      case Key::Enter: EndFocus(true); break;
+      case Key::Escape:
+        if (f->Text() != f->atFocus_) {
+          f->Write(f->atFocus_);
+          f->Changed();
+        }
+        EndFocus(false);
+        break;
+    }
+  }
+}
+
+void UiSystem::Focus(TextEntry* entry) {
+  if (entry == focus_.Get()) return;
+  EndFocus(false);
+  if (!entry) return;
+  focus_ = entry;
+  entry->atFocus_ = entry->Text();
+  entry->focusTime_ = engine_.GetTime().UnscaledTimeSinceStart();
+  entry->PlaceCaret(*this, true, entry->focusTime_);
+  engine_.GetInput().SetTextInputWanted(true);
+}
+
+bool UiSystem::FocusByUser(TextEntry& entry) {
+  if (!entry.IsInteractive()) return false;
+  Focus(&entry);
+  return true;
+}
+
+void UiSystem::EndFocus(bool submit) {
+  TextEntry* f = focus_.Get();
+  focus_.Reset();
+  engine_.GetInput().SetTextInputWanted(false);
+  if (!f) return;
+  f->PlaceCaret(*this, false, 0.0);
+  if (submit) f->Submit();
 }
 
 void UiSystem::OnSceneUnloaded() {
@@ -262,7 +338,12 @@ void UiSystem::OnSceneUnloaded() {
   pressOverUi_ = false;
   pressed_.Reset();
   pressScroll_.Reset();
+  sliderDrag_.Reset();
+  sliderPending_.Reset();
   clicks_.clear();
+  focus_.Reset();
+  blurPending_ = false;
+  engine_.GetInput().SetTextInputWanted(false);
 }
 
 bool UiSystem::Click(Button& button) {
@@ -274,6 +355,12 @@ bool UiSystem::Click(Button& button) {
 bool UiSystem::SetToggleByUser(Toggle& toggle, bool on) {
   if (!toggle.IsInteractive()) return false;
   return toggle.UserSet(on);
+}
+
+bool UiSystem::SetSliderByUser(Slider& slider, float value) {
+  if (!slider.IsInteractive()) return false;
+  slider.Set(value, true);
+  return true;
 }
 
 // --- immediate-mode GUI ----------------------------------------------------------------------

@@ -7,9 +7,13 @@
 //   press is hit-tested: the topmost pointer target under the pointer, in draw order (hierarchy
 //   order, later on top), skipping anything under a panel group that does not block input or
 //   clipped away by a scroll view. The press belongs to the nearest enabled control on that
-//   target's object or above it. While held, a press under a scroll view may become a drag.
-// - UI events: a release on the control the press began on clicks it (buttons fire, toggles
-//   flip), if it is still interactive then.
+//   target's object or above it. While held, a press under a scroll view may become a drag; a
+//   press on a slider drags the slider instead.
+// - UI events: the text typed since the last frame goes to the text entry that has the focus;
+//   a press elsewhere ends its focus; then a release on the control the press began on clicks
+//   it (buttons fire, toggles flip, a text entry takes the focus), if it is still interactive
+//   then; a slider under a press takes the pointer's place. The platform's text input is
+//   asked for while an entry has the focus.
 // - render: the draw list is built (world-space widgets, then each screen-overlay root) and
 //   submitted to the renderer when there is one. Headless, nothing is drawn; all state and
 //   routing still work, and BuildDrawList() makes the list on demand.
@@ -36,6 +40,8 @@ class Button;
 class Control;
 class Font;
 class ScrollView;
+class Slider;
+class TextEntry;
 class TextLabel;
 class Toggle;
 class UiPainter;
@@ -74,6 +80,16 @@ class UiSystem : public EngineModule {
   // Asks the toggle for `on` as a tap would. False if it is not interactive, or its group does
   // not let the user switch it off.
   bool SetToggleByUser(Toggle& toggle, bool on);
+  // Moves the slider to `value` as a drag would, notifying on a change. False if it is not
+  // interactive.
+  bool SetSliderByUser(Slider& slider, float value);
+
+  // --- text entry ---
+  TextEntry* FocusedEntry() const { return focus_.Get(); }
+  // Gives the entry the focus at once, ending another's without a submit; nullptr ends any.
+  void Focus(TextEntry* entry);
+  // Test helper: focuses the entry as a tap would. False if it is not interactive.
+  bool FocusByUser(TextEntry& entry);
 
   // --- immediate-mode GUI ---
   struct GuiLabelRecord {
@@ -122,6 +138,8 @@ class UiSystem : public EngineModule {
   void BuildWidgetList();
   TextLayout LayoutIn(const TextLabel& label, Vector2 size);
   void BuildGuiList();
+  void DeliverText();
+  void EndFocus(bool submit);
 
   Engine& engine_;
   UiConfig config_;
@@ -136,6 +154,11 @@ class UiSystem : public EngineModule {
   Vector2 dragFrom_;                     // where the drag last moved the content from
   Vector2 lastPointer_;                  // the pointer at the last snapshot
   std::vector<Handle<Control>> clicks_;  // released this frame, delivered in the UI events phase
+  Handle<Slider> sliderDrag_;            // the slider the press in progress began on
+  Handle<Slider> sliderPending_;         // a slider to move to sliderPoint_ in the UI events phase
+  Vector2 sliderPoint_;
+  Handle<TextEntry> focus_;
+  bool blurPending_ = false;  // a press elsewhere ends the focus in the UI events phase
 
   bool inGui_ = false;
   bool warnedGuiOutside_ = false;

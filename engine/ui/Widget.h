@@ -25,7 +25,8 @@ class Widget : public Component {
 
   UiRect& Rect() const;
 
-  // False while a control that owns this widget hides it (a toggle's check mark while off).
+  // False while a control that owns this widget hides it (a toggle's check mark while off, a
+  // text entry's caret while it has no focus or blinks off).
   bool ShownByControl() const { return shownByControl_; }
 
  protected:
@@ -34,6 +35,7 @@ class Widget : public Component {
 
  private:
   friend class Toggle;
+  friend class TextEntry;
   Color color_ = Color::White();
   bool pointerTarget_;
   bool shownByControl_ = true;

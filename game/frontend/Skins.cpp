@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 
 namespace game {
 
@@ -15,6 +17,7 @@ using namespace engine;
 namespace {
 
 constexpr int ICON_SIZE = 96;
+const Color CLASSIC_LEATHER = Color::FromBytes(139, 69, 32);
 
 Color ReadColor(const nlohmann::json& j, Color fallback) {
   if (!j.is_array() || j.size() < 3) return fallback;
@@ -55,34 +58,93 @@ std::vector<uint8_t> DrawIcon(Color leather, Color accent) {
 
 }  // namespace
 
-std::vector<SkinRecord> Skins::Catalog(Engine& e) {
-  std::vector<SkinRecord> out;
+// The checked catalog, kept by the engine it was read for: the scene asks for it on every load,
+// and a faulty file is reported once, not once per play.
+class SkinCatalog : public EngineModule {
+ public:
+  explicit SkinCatalog(Engine& e) : skins(Read(e)) {}
+  std::vector<Skins> skins;
+
+ private:
+  static std::vector<Skins> Read(Engine& e);
+};
+
+std::vector<Skins> SkinCatalog::Read(Engine& e) {
+  Log& log = e.GetLog();
+  bool explained = false;  // a line already says why the catalog is short
+  auto fault = [&](const std::string& what) {
+    log.Error("Skins: " + what);
+    explained = true;
+  };
+  std::map<int, Skins> byId;
   const nlohmann::json* j = e.GetAssets().Json("skins");
-  if (j && j->is_object() && j->contains("skins") && (*j)["skins"].is_array()) {
+  if (!j) {
+    fault("skins.json is missing or unreadable; the classic ball is the only skin");
+  } else if (!j->is_object() || !j->contains("skins") || !(*j)["skins"].is_array()) {
+    fault("skins.json needs an object with a \"skins\" list; the classic ball is the only skin");
+  } else {
+    int index = 0;
     for (const auto& item : (*j)["skins"]) {
+      int at = index++;
       if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) {
-        e.GetLog().Error("Skins: an entry of skins.json has no name; skipping it");
+        fault(Format("entry {0} of skins.json has no name; leaving it out", at));
         continue;
       }
-      SkinRecord r;
-      r.name = item["name"].get<std::string>();
-      r.price = item.value("price", 0);
-      r.color = ReadColor(item.value("color", nlohmann::json()), Color::FromBytes(139, 69, 32));
-      r.accent = ReadColor(item.value("accent", nlohmann::json()), Color::White());
-      out.push_back(r);
+      std::string name = item["name"].get<std::string>();
+      if (!item.contains("id") || !item["id"].is_number_integer() || item["id"].get<long long>() < 0 ||
+          item["id"].get<long long>() > 9999) {
+        fault("\"" + name + "\" in skins.json has no skin number (\"id\": 0, 1, 2 ...); leaving it out");
+        continue;
+      }
+      int id = item["id"].get<int>();
+      if (auto it = byId.find(id); it != byId.end()) {
+        fault(Format("skins.json gives id {0} to both \"{1}\" and \"{2}\"; keeping \"{1}\"", id,
+                     it->second.SkinName(), name));
+        continue;
+      }
+      int price = 0;
+      if (item.contains("price")) {
+        if (!item["price"].is_number_integer())
+          fault("\"" + name + "\" in skins.json has no whole-number price; it costs 0");
+        else if (item["price"].get<long long>() < 0)
+          fault("\"" + name + "\" in skins.json has a negative price; it costs 0");
+        else
+          price = static_cast<int>(std::min<long long>(item["price"].get<long long>(), 1000000000LL));
+      }
+      byId.emplace(id,
+                   Skins(id, name, price, ReadColor(item.value("color", nlohmann::json()), CLASSIC_LEATHER),
+                         ReadColor(item.value("accent", nlohmann::json()), Color::White())));
     }
-  } else if (j) {
-    e.GetLog().Error("Skins: skins.json needs an object with a \"skins\" list; using the classic ball only");
   }
-  if (out.empty()) out.push_back({"Classic", 0, Color::FromBytes(139, 69, 32), Color::White(), nullptr});
-  for (SkinRecord& r : out) {
-    // Drawn once per engine: the catalog is read on every scene load.
-    std::string path = "Generated/SkinIcons/" + r.name;
+  // Skin numbers index the saved states: a gap cannot be closed up by renumbering.
+  std::vector<Skins> out;
+  for (auto& [id, skin] : byId) {
+    if (id != static_cast<int>(out.size())) {
+      fault(Format("skins.json has no skin {0}; leaving out the skins from id {1} on", out.size(), id));
+      break;
+    }
+    out.push_back(skin);
+  }
+  if (out.empty()) {
+    if (!explained) log.Error("Skins: skins.json lists no skins; the classic ball is the only skin");
+    out.emplace_back(0, "Classic", 0, CLASSIC_LEATHER, Color::White());
+  }
+  for (Skins& s : out) {
+    std::string path = "Generated/SkinIcons/" + ToText(s.GetID());
     if (!e.GetAssets().AddedSprite(path))
-      e.GetAssets().AddSprite(path, ICON_SIZE, ICON_SIZE, DrawIcon(r.color, r.accent));
-    r.icon = e.GetAssets().AddedSprite(path);
+      e.GetAssets().AddSprite(path, ICON_SIZE, ICON_SIZE, DrawIcon(s.leather, s.accent));
+    s.icon = e.GetAssets().AddedSprite(path);
   }
   return out;
+}
+
+Skins::Skins(int id, std::string name, int priceInGold, Color leatherColor, Color accentColor)
+    : ID(id), skinName(std::move(name)), price(priceInGold), leather(leatherColor), accent(accentColor) {}
+
+const std::vector<Skins>& Skins::Catalog(Engine& e) {
+  SkinCatalog* c = e.Module<SkinCatalog>();
+  if (!c) c = e.AddModule(std::make_unique<SkinCatalog>(e));
+  return c->skins;
 }
 
 }  // namespace game

@@ -79,6 +79,7 @@ class LevelManager : public engine::Script {
   Handle<engine::TextLabel> victoryText;
   Handle<engine::TextLabel> loseText;
   Handle<engine::TextLabel> winText;
+  Handle<engine::TextLabel> winTitle;  // title of the scored panel: what was scored
   Handle<engine::TextLabel> cupText;
   Handle<engine::TextLabel> nameField;
   Handle<engine::TextLabel> nameFieldPreview;

@@ -28,6 +28,10 @@ void LevelManager::LoadData() {
   seasonN = prefs.GetInt("Season");
   playerName = prefs.GetString("Name");
   winStreak = prefs.GetInt("Wins");
+  if (Gold < 0) {
+    GetEngine().GetLog().Error(Format("LevelManager: the stored \"Gold\" is {0}; using 0", Gold));
+    Gold = 0;
+  }
   Deref(nameFieldPreview, "nameFieldPreview").SetText(playerName);
   if (Level == 0) {
     StartNewGame();

@@ -45,6 +45,7 @@ TimedSequence LevelManager::FadeTo(Handle<PanelGroup> group, float rate, bool in
 void LevelManager::WinMenu(bool isField) {
   if (IsActive(victory)) return;
   Deref(win, "win").Object().SetActive(true);
+  if (TextLabel* title = winTitle.Get()) title->SetText(isField ? "FIELD GOAL!" : "TOUCHDOWN!");
   yourScore += isField ? 1 : 2;
   Deref(winText, "winText").SetText(PRAISE[GetEngine().GetRandom().Range(0, 8)]);
   if (const Sprite* s = RandomOf(smileyWin)) Deref(smileWin, "smileWin").SetSprite(s);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/anim/AnimationController.h"
+#include "engine/core/Format.h"
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -63,7 +64,21 @@ void PlayerController::OnStart() {
 
 void PlayerController::ChooseSkin() {
   int n = Deref(DC, "DC").EquipedSkinNumber;
-  ball = allBalls.at(static_cast<size_t>(n));
+  // No skin equipped (the player switched every one off) keeps the ball there is; a load with
+  // such a save plays the scene's own ball.
+  if (n < 0 || n >= static_cast<int>(allBalls.size()) || !allBalls[static_cast<size_t>(n)]) {
+    if (n >= 0)
+      GetEngine().GetLog().Error(
+          Format("PlayerController: no ball for skin {0}; keeping the current ball", n));
+    if (!ball)
+      for (const Handle<SceneObject>& b : allBalls)
+        if (b && b->ActiveSelf()) {
+          ball = b;
+          break;
+        }
+    return;
+  }
+  ball = allBalls[static_cast<size_t>(n)];
   for (size_t i = 0; i < allBalls.size(); ++i)
     if (SceneObject* b = allBalls[i].Get()) b->SetActive(static_cast<int>(i) == n);
 }

@@ -63,7 +63,7 @@ GameSceneParts BuildGameScene(Engine& e) {
   LevelManager* lm = lmObj->AddComponent<LevelManager>();
   SceneObject* dataObj = e.CreateObject("DataController");
   DataController* dc = dataObj->AddComponent<DataController>();
-  e.CreateObject("GUIController")->AddComponent<GUIController>();
+  GUIController* gc = e.CreateObject("GUIController")->AddComponent<GUIController>();
   e.CreateObject("FlagsAndNames")->AddComponent<FlagsAndNames>();
   // Opened in the browser by the settings panel's terms and privacy controls.
   e.CreateObject("AdManager")->AddComponent<AdManager>()->privacyPolicyUrl =
@@ -74,7 +74,8 @@ GameSceneParts BuildGameScene(Engine& e) {
   pc->DC = dc;
   pc->levelStarted = false;
   BuildOffense(e, *pc);
-  BuildCanvas(e, *lm, *pc);
+  SceneObject* canvas = BuildCanvas(e, *lm, *pc);
+  BuildFrontEnd(e, *canvas, *lm, *dc, *gc);
   BuildDefenseTemplates(e, *lm);
   return {lm, pc};
 }

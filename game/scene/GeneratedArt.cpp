@@ -54,6 +54,13 @@ const Sprite* Once(Engine& e, const std::string& path, Draw draw) {
 
 float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
 
+// Distance to the segment from a to b.
+float Segment(float x, float y, float ax, float ay, float bx, float by) {
+  float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+  float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(px - dx * t, py - dy * t);
+}
+
 float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
   float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
   return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
@@ -117,6 +124,47 @@ const Sprite* Coin(Engine& e) {
     c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 44); }, Color::FromBytes(214, 150, 20));
     c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 36); }, Color::FromBytes(255, 206, 58));
     c.Fill([](float x, float y) { return RoundBox(x, y, 48, 48, 7, 20, 3); }, Color::FromBytes(214, 150, 20));
+    return c;
+  });
+}
+
+const Sprite* Disc(Engine& e) {
+  return Once(e, "Generated/Disc", [] {
+    Canvas c(96, 96);
+    c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 46); }, Color::White());
+    return c;
+  });
+}
+
+const Sprite* Tick(Engine& e) {
+  return Once(e, "Generated/Tick", [] {
+    Canvas c(96, 96);
+    // Rows run top-down: the short stroke falls to the bottom point, the long one rises from it.
+    c.Fill(
+        [](float x, float y) {
+          return std::min(Segment(x, y, 20, 50, 40, 72), Segment(x, y, 40, 72, 78, 26)) - 8.0f;
+        },
+        Color::White());
+    return c;
+  });
+}
+
+const Sprite* ArrowDown(Engine& e) {
+  return Once(e, "Generated/ArrowDown", [] {
+    Canvas c(96, 128);
+    // Rows run top-down: a shaft from the top, and a head whose point touches the bottom.
+    c.Fill([](float x, float y) { return RoundBox(x, y, 48, 34, 16, 32, 6); }, Color::White());
+    c.Fill(
+        [](float x, float y) {
+          // Inside the triangle (8, 58), (88, 58), (48, 124): the largest of the edge distances.
+          float top = 58.0f - y;
+          float left =
+              ((124.0f - 58.0f) * (8.0f - x) + (48.0f - 8.0f) * (y - 58.0f)) / std::hypot(66.0f, 40.0f);
+          float right =
+              ((124.0f - 58.0f) * (x - 88.0f) + (88.0f - 48.0f) * (y - 58.0f)) / std::hypot(66.0f, 40.0f);
+          return std::max(top, std::max(left, right));
+        },
+        Color::White());
     return c;
   });
 }

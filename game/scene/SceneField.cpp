@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
+#include "game/frontend/Spactator.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/Layers.h"
 #include "game/scene/SceneKit.h"
@@ -73,6 +74,8 @@ void BuildStands(Engine& e, SceneObject* field) {
   std::shared_ptr<Material> shirtMats[6];
   for (int i = 0; i < 6; ++i) shirtMats[i] = Mat(shirts[i]);
   auto skin = Mat(Color::FromBytes(224, 180, 140));
+  // Each fan's script picks his skin between these and shifts his shirt's hue at start.
+  const Color lightSkin = Color::FromBytes(246, 214, 186), darkSkin = Color::FromBytes(92, 58, 38);
 
   for (float side : {-1.0f, 1.0f}) {
     SceneObject* stand = e.CreateObject(side < 0 ? "StandLeft" : "StandRight", field);
@@ -87,7 +90,10 @@ void BuildStands(Engine& e, SceneObject* field) {
         SceneObject* fan = e.CreateObject("Fan", stand);
         fan->SetLocalPosition({x + rng.Range(-0.3f, 0.3f), h + 0.45f, z + rng.Range(-0.6f, 0.6f)});
         fan->AddComponent<MeshRenderer>(crowdBody, shirtMats[rng.Range(0, 6)]);
-        AddMesh(e, fan, "Head", crowdHead, skin, {0, 0.62f, 0});
+        AddMesh(e, fan, "Head", crowdHead, skin, {0, 0.62f, 0});  // the first child: the skin
+        Spactator* spectator = fan->AddComponent<Spactator>();
+        spectator->skin1 = lightSkin;
+        spectator->skin2 = darkSkin;
       }
     }
   }

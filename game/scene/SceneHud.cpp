@@ -8,12 +8,14 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiRoot.h"
+#include "game/frontend/Dots.h"
 #include "game/frontend/Skins.h"
 #include "game/match/AdManager.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GeneratedArt.h"
+#include "game/scene/HintCues.h"
 #include "game/scene/SceneKit.h"
 #include "game/scene/Spinner.h"
 
@@ -83,9 +85,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
       AddLabel(e, barObj, "Caption2", "FIELD GOAL READY!", BOTTOM, {-60, 60}, {760, 60}, 40, GOLD);
   full->SetEnabled(false);
   pc.barText1 = full;
-  const std::vector<SkinRecord> skins = Skins::Catalog(e);
-  ImageWidget* icon = AddImage(e, barObj, "BallIcon", BOTTOM, {380, 160}, {170, 170}, Color::White(),
-                               skins.empty() ? nullptr : skins[0].icon);
+  const std::vector<Skins>& skins = Skins::Catalog(e);
+  ImageWidget* icon =
+      AddImage(e, barObj, "BallIcon", BOTTOM, {380, 160}, {170, 170}, Color::White(), skins[0].GetIcon());
   Button* iconButton = icon->Object().AddComponent<Button>();
   iconButton->SetInteractable(false);
   iconButton->AddOnClick([pcH] {
@@ -127,10 +129,6 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
                           TextAlignment::MiddleLeft);
   lm.nameFieldPreview =
       AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -250}, {700, 80}, 56, Color::White());
-  SceneObject* nameEdit = e.CreateObject("NameField", m);
-  nameEdit->AddComponent<UiRect>()->Place(CENTER, {0, -250}, {700, 80});
-  lm.nameField = nameEdit->AddComponent<TextLabel>();
-  nameEdit->SetActive(false);
   AddButton(
       e, m, "Play", "PLAY", BOTTOM, {0, 420}, {620, 190}, GREEN,
       [lmH] {
@@ -149,12 +147,15 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   PanelGroup* search = AddPanel(e, canvas, "Search", 0.0f, false);
   SceneObject* sObj = &search->Object();
   // First child: the searching animation (a ball that rocks on its label).
-  SceneObject* searchAnim = &AddImage(e, sObj, "Animation", CENTER, {0, 120}, {260, 260}, Color::White(),
-                                      skins.empty() ? nullptr : skins[0].icon)
-                                 ->Object();
+  SceneObject* searchAnim =
+      &AddImage(e, sObj, "Animation", CENTER, {0, 120}, {260, 260}, Color::White(), skins[0].GetIcon())
+           ->Object();
   searchAnim->AddComponent<Spinner>();
   searchAnim->SetActive(false);
-  AddLabel(e, sObj, "Text", "FINDING AN OPPONENT...", CENTER, {0, -120}, {1000, 100}, 64, Color::White());
+  AddLabel(e, sObj, "Text", "FINDING AN OPPONENT", CENTER, {0, -120}, {1000, 100}, 64, Color::White());
+  AddLabel(e, sObj, "Dots", "", CENTER, {0, -210}, {400, 100}, 64, Color::White())
+      ->Object()
+      .AddComponent<Dots>();
   lm.Search = search;
 
   // --- pre-play screen ----------------------------------------------------------------------
@@ -169,6 +170,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
       AddLabel(e, &vsCard->Object(), "PlayerName", "Player", {0.25f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
   lm.enemyName =
       AddLabel(e, &vsCard->Object(), "OpponentName", "", {0.75f, 0.5f}, {0, -80}, {420, 70}, 48, GOLD);
+  // Each side's name, flag and caption centred on its quarter of the card.
+  for (const char* side : {"You", "Flag", "PlayerName", "OpponentName"})
+    vsCard->Object().FindChild(side)->GetComponent<UiRect>()->SetPivot(CENTER);
   AddLabel(e, g, "Hint", "TAP A TEAMMATE TO PASS", CENTER, {0, 40}, {1000, 90}, 60, Color::White());
   lm.gameMenu = gm;
 
@@ -179,16 +183,31 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   lm.TDHelper = td;
   PanelGroup* arrow = AddPanel(e, canvas, "Arrow", 0.0f, false);
   arrow->SetBlocksInput(false);
-  AddLabel(e, &arrow->Object(), "Text", "TAP HIM!", CENTER, {0, 200}, {600, 90}, 72, GOLD);
+  // Its pointer is moved over the receiver: the pivot at the arrow's tip.
+  UiRect* pointer = AddRect(e, &arrow->Object(), "Pointer", CENTER, {0, 200}, {300, 220});
+  pointer->SetPivot(BOTTOM);
+  AddImage(e, &pointer->Object(), "Arrow", BOTTOM, {0, 0}, {72, 96}, GOLD, art::ArrowDown(e));
+  // The caption beside the arrow's middle; the cues turn it to the side towards the screen's middle.
+  TextLabel* tapHim =
+      AddLabel(e, &pointer->Object(), "Text", "TAP HIM!", BOTTOM, {200, 48}, {300, 80}, 52, GOLD);
+  tapHim->SetWrap(false);
+  tapHim->Rect().SetPivot(CENTER);
   lm.Arrow = arrow;
   PanelGroup* tapShoot = AddPanel(e, canvas, "TapShoot", 0.0f, false);
   tapShoot->SetBlocksInput(false);
   AddLabel(e, &tapShoot->Object(), "Text", "TAP TO SHOOT", CENTER, {0, 200}, {800, 90}, 72, GOLD);
   lm.TapShoot = tapShoot;
+  HintCues* cues = e.CreateObject("HintCues")->AddComponent<HintCues>();
+  cues->LM = &lm;
+  cues->PC = &pc;
+  cues->pointer = &pointer->Object();
+  cues->avoid = &vsCard->Rect();
 
   // --- scored panel ----------------------------------------------------------------------------
   PanelGroup* win = AddPanel(e, canvas, "Win", 0.0f, false);
-  SceneObject* wc = Card(e, &win->Object(), "TOUCHDOWN!", GOLD);
+  TextLabel* winTitle = nullptr;
+  SceneObject* wc = Card(e, &win->Object(), "TOUCHDOWN!", GOLD, &winTitle);
+  lm.winTitle = winTitle;
   lm.winText = AddLabel(e, wc, "Praise", "EXCELLENT", TOP, {0, -250}, {860, 110}, 84, Color::White());
   lm.smileWin =
       AddImage(e, wc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, true, 0));
@@ -202,6 +221,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   TextLabel* lostTitle = nullptr;
   SceneObject* lc = Card(e, &lost->Object(), "POSSESSION LOST", RED, &lostTitle);
   lm.posessionLose = lostTitle;
+  // "POSSESSION RECOVERED" too on one line, clear of the drive's text below.
+  lostTitle->SetFontSize(56);
+  lostTitle->SetWrap(false);
   lm.loseText = AddLabel(e, lc, "Drive", "", TOP, {0, -250}, {860, 110}, 56, Color::White());
   lm.smileLose =
       AddImage(e, lc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, false, 0));
@@ -245,30 +267,7 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   });
   lm.failure = failure;
 
-  // --- settings ------------------------------------------------------------------------------
-  PanelGroup* settings = AddPanel(e, canvas, "Settings", 0.0f, false);
-  SceneObject* sc = Card(e, &settings->Object(), "SETTINGS", Color::White());
-  Handle<AdManager> amH(e.FindFirst<AdManager>());
-  Button* rate = AddButton(e, sc, "Rate", "RATE US", CENTER, {0, 170}, {560, 140}, GOLD, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->ShowRate();
-  });
-  AddButton(
-      e, sc, "Terms", "TERMS", CENTER, {-150, -10}, {260, 110}, GREY,
-      [amH] {
-        if (AdManager* a = amH.Get()) a->TOS();
-      },
-      44);
-  AddButton(
-      e, sc, "Privacy", "PRIVACY", CENTER, {150, -10}, {260, 110}, GREY,
-      [amH] {
-        if (AdManager* a = amH.Get()) a->PrivacyPolicy();
-      },
-      44);
-  if (AdManager* a = amH.Get()) a->RateBtn = &rate->Object();
-  AddButton(e, sc, "Close", "CLOSE", BOTTOM, {0, 130}, {460, 140}, GREEN, [lmH] {
-    if (LevelManager* l = lmH.Get()) l->CloseSettings();
-  });
-  lm.Settings = settings;
+  BuildSettings(e, canvas, lm);
 
   for (int i = 0; i < 3; ++i) {
     lm.smileyWin.push_back(art::Smiley(e, true, i));

@@ -150,8 +150,8 @@ Template PraiseText() {
 }
 // --- end of the praise word ---
 
-SceneObject* BuildBall(Engine& e, SceneObject& players, const SkinRecord& skin, int index) {
-  SceneObject* ball = e.CreateObject("Ball_" + skin.name, &players);
+SceneObject* BuildBall(Engine& e, SceneObject& players, const Skins& skin, int index) {
+  SceneObject* ball = e.CreateObject("Ball_" + skin.SkinName(), &players);
   ball->SetLayer(layers::BALL);
   ball->AddComponent<BallPhysics>()->ballText = PraiseText();
   auto* aim = ball->AddComponent<TrajectorySimulation>();
@@ -160,17 +160,10 @@ SceneObject* BuildBall(Engine& e, SceneObject& players, const SkinRecord& skin, 
   line->SetEnabled(false);
   aim->sightLine = line;
 
-  // First child: the model that spins in flight.
-  auto model = FootballMesh(0.3f, 0.1f);
-  auto leather = Mat(skin.color);
-  // Drawn larger than life so that it reads from the high game camera on a phone.
-  MeshRenderer* mr = AddMesh(e, ball, "Model", model, leather, {0, 0, 0}, Vector3::One() * 1.8f);
-  mr->castBlobShadow = true;
-  AddMesh(e, &mr->Object(), "Laces", Mesh::Box({0.025f, 0.012f, 0.1f}), Mat(skin.accent), {0, 0.098f, 0});
-  for (float z : {-0.1f, 0.1f})
-    AddMesh(e, &mr->Object(), "Stripe", Mesh::Cylinder(0.088f, 0.018f, 16), Mat(skin.accent), {0, 0, z})
-        ->Object()
-        .SetLocalRotation(Quaternion::Euler(90, 0, 0));
+  // First child: the model that spins in flight. Drawn larger than life so that it reads from
+  // the high game camera on a phone.
+  SceneObject* model = BuildBallModel(e, ball, "Model", skin, Vector3::One() * 1.8f);
+  model->GetComponent<MeshRenderer>()->castBlobShadow = true;
 
   // The ball's own collider: a trigger while carried, solid once it is loose. Convex, so it can
   // be swept when it flies free.
@@ -211,6 +204,19 @@ SceneObject* BuildBall(Engine& e, SceneObject& players, const SkinRecord& skin, 
 
 }  // namespace
 
+SceneObject* BuildBallModel(Engine& e, SceneObject* parent, const std::string& name, const Skins& skin,
+                            Vector3 scale) {
+  MeshRenderer* mr =
+      AddMesh(e, parent, name, FootballMesh(0.3f, 0.1f), Mat(skin.Leather()), {0, 0, 0}, scale);
+  SceneObject& m = mr->Object();
+  AddMesh(e, &m, "Laces", Mesh::Box({0.025f, 0.012f, 0.1f}), Mat(skin.Accent()), {0, 0.098f, 0});
+  for (float z : {-0.1f, 0.1f})
+    AddMesh(e, &m, "Stripe", Mesh::Cylinder(0.088f, 0.018f, 16), Mat(skin.Accent()), {0, 0, z})
+        ->Object()
+        .SetLocalRotation(Quaternion::Euler(90, 0, 0));
+  return &m;
+}
+
 void BuildOffense(Engine& e, PlayerController& pc) {
   SceneObject& players = pc.Object();
   std::vector<SceneObject*> mates;
@@ -223,7 +229,7 @@ void BuildOffense(Engine& e, PlayerController& pc) {
   pc.passTrajectory = arc;
   pc.fieldGoalCam = {0, 4.5f, -7.0f};
 
-  const std::vector<SkinRecord> skins = Skins::Catalog(e);
+  const std::vector<Skins>& skins = Skins::Catalog(e);
   for (size_t i = 0; i < skins.size(); ++i) {
     SceneObject* b = BuildBall(e, players, skins[i], static_cast<int>(i));
     b->SetPosition(mates[0]->Position() + pc.shift);

@@ -37,7 +37,7 @@ class GameFixture : public ::testing::Test {
   void SetUp() override {
     game::LevelManager::ResetStatics();
     game::FlagsAndNames::ResetStatics();
-    engine = std::make_unique<engine::Engine>(HeadlessConfig());
+    engine = std::make_unique<engine::Engine>(MakeConfig());
     engine->SetHookFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
     auto p = std::make_unique<engine::MemoryPreferences>();
     prefs = p.get();
@@ -51,6 +51,7 @@ class GameFixture : public ::testing::Test {
     };
     game::InstallGame(*engine, install);
   }
+  virtual engine::EngineConfig MakeConfig() { return HeadlessConfig(); }
   void TearDown() override {
     engine.reset();
     game::LevelManager::ResetStatics();
@@ -61,11 +62,21 @@ class GameFixture : public ::testing::Test {
   game::PlayerController& PC() { return *E().FindFirst<game::PlayerController>(); }
   game::LevelManager& LM() { return *E().FindFirst<game::LevelManager>(); }
 
+  // The skins of a player who has played before: the classic ball equipped, the rest to win,
+  // skin 1 being unlocked. A load with it draws nothing from the random source.
+  void PreloadSkinSave() {
+    prefs->Preload("Skin0", 1);
+    for (int n = 1; n < 7; ++n) prefs->Preload("Skin" + std::to_string(n), 0);
+    prefs->Preload("fillSkinID", 1);
+    prefs->Preload("fillSkinPercent", 0);
+  }
+
   // A play of a running match at a level past the first match's special line-up.
   void StartInMatch(int level = 3) {
     prefs->Preload("Level", level);
     prefs->Preload("Gold", 100);
     prefs->Preload("Season", 1);
+    PreloadSkinSave();
     game::LevelManager::inGame = true;
     E().Step();
   }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 
 namespace {
@@ -104,6 +105,21 @@ TEST(RandomSeed, MatchesThePcg32ReferenceSequence) {
   r.Seed(42, 54);
   const uint32_t expected[] = {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu, 0xcbed606eu};
   for (uint32_t e : expected) EXPECT_EQ(r.NextBits(), e);
+}
+
+TEST(RandomSeed, PresentationDrawsLeaveTheGameStreamAlone) {
+  engine::EngineConfig config;
+  config.seed = 77;
+  engine::Engine decorated(config), plain(config), again(config);
+  std::vector<float> looks, looksAgain;
+  for (int i = 0; i < 1000; ++i) looks.push_back(decorated.GetPresentationRandom().Value());
+  for (int i = 0; i < 1000; ++i) looksAgain.push_back(again.GetPresentationRandom().Value());
+  EXPECT_EQ(looks, looksAgain) << "the presentation stream follows the run's seed";
+  for (int i = 0; i < 50; ++i) {
+    float game = decorated.GetRandom().Value();
+    ASSERT_EQ(game, plain.GetRandom().Value()) << "draw " << i << " of the game's stream moved";
+    EXPECT_NE(game, looks[static_cast<size_t>(i)]) << "the two streams are not one sequence";
+  }
 }
 
 TEST(RandomScript, QueuedDrawsComeBackInOrderAndAreRecorded) {

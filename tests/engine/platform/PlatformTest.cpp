@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -102,6 +104,47 @@ TEST_F(PlatformTest, FocusLossPausesTheEngineAndScriptsHearIt) {
   platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
   EXPECT_FALSE(engine.Paused());
   EXPECT_EQ(rec->calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PlatformTest, TypedTextAndEditingKeysReachTheInputInOrder) {
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof(text.text.text), "%s", "Zo\xC3\xAB");
+  Push(text);
+  auto key = [&](SDL_Keycode k, Uint8 repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat;
+    Push(e);
+  };
+  key(SDLK_BACKSPACE, 0);
+  key(SDLK_BACKSPACE, 1);  // held: repeats count
+  key(SDLK_a, 0);          // not an editing key
+  key(SDLK_RETURN, 0);
+  key(SDLK_RETURN, 1);  // a held Enter confirms once
+  key(SDLK_ESCAPE, 0);
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
+  const auto& events = engine.GetInput().TextEvents();
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[0].text, "Zo\xC3\xAB");
+  EXPECT_EQ(events[1].key, Key::Backspace);
+  EXPECT_EQ(events[2].key, Key::Backspace);
+  EXPECT_EQ(events[3].key, Key::Enter);
+  EXPECT_EQ(events[4].key, Key::Escape);
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
+  EXPECT_TRUE(engine.GetInput().TextEvents().empty()) << "each frame sees its own";
+}
+
+TEST_F(PlatformTest, TextInputIsOnOnlyWhileTheEngineAsksForIt) {
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "off at start, even on a desktop";
+  engine.GetInput().SetTextInputWanted(true);
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  engine.GetInput().SetTextInputWanted(false);
+  platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
+  EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(PlatformTest, QuitEventEndsTheRunBeforeAnotherFrame) {
