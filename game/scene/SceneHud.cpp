@@ -28,18 +28,11 @@ using kit::AddLabel;
 using kit::AddPanel;
 using kit::AddRect;
 
+using namespace kit::palette;
+
 namespace {
 
 const Color CARD = Color(0.08f, 0.11f, 0.2f, 0.86f);
-const Color GOLD = Color::FromBytes(255, 206, 58);
-const Color GREEN = Color::FromBytes(52, 196, 96);
-const Color BLUE = Color::FromBytes(48, 120, 232);
-const Color RED = Color::FromBytes(226, 62, 62);
-const Color GREY = Color::FromBytes(120, 130, 150);
-
-const Vector2 TOP{0.5f, 1.0f};
-const Vector2 CENTER{0.5f, 0.5f};
-const Vector2 BOTTOM{0.5f, 0.0f};
 
 // A centred card with a title, used by every result panel.
 SceneObject* Card(Engine& e, SceneObject* panel, const std::string& title, Color titleColor,

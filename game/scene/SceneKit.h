@@ -55,4 +55,19 @@ engine::Button* AddButton(engine::Engine& e, SceneObject* parent, const std::str
                           const std::string& caption, Vector2 anchor, Vector2 offset, Vector2 size,
                           Color plate, std::function<void()> onClick, float fontSize = 64.0f);
 
+// The colours the game's screens share, and the anchors they are laid out by.
+namespace palette {
+inline const engine::Color GOLD = engine::Color::FromBytes(255, 206, 58);
+inline const engine::Color GREEN = engine::Color::FromBytes(52, 196, 96);
+inline const engine::Color BLUE = engine::Color::FromBytes(48, 120, 232);
+inline const engine::Color RED = engine::Color::FromBytes(226, 62, 62);
+inline const engine::Color GREY = engine::Color::FromBytes(120, 130, 150);
+
+inline const engine::Vector2 TOP{0.5f, 1.0f};
+inline const engine::Vector2 CENTER{0.5f, 0.5f};
+inline const engine::Vector2 BOTTOM{0.5f, 0.0f};
+inline const engine::Vector2 LEFT{0.0f, 0.5f};
+inline const engine::Vector2 RIGHT{1.0f, 0.5f};
+}  // namespace palette
+
 }  // namespace game::kit

@@ -27,18 +27,13 @@ using kit::AddImage;
 using kit::AddLabel;
 using kit::AddPanel;
 
+using namespace kit::palette;
+
 namespace {
 
 const Color CARD = Color(0.08f, 0.11f, 0.2f, 1.0f);
-const Color GOLD = Color::FromBytes(255, 206, 58);
-const Color GREEN = Color::FromBytes(52, 196, 96);
-const Color GREY = Color::FromBytes(120, 130, 150);
 const Color WELL = Color(0.02f, 0.03f, 0.07f, 1.0f);
 const Color BOX = Color::FromBytes(58, 68, 92);
-
-const Vector2 TOP{0.5f, 1.0f};
-const Vector2 CENTER{0.5f, 0.5f};
-const Vector2 BOTTOM{0.5f, 0.0f};
 
 // The card's rows are laid out by their centres, x from the card's middle and y down from its
 // top edge.

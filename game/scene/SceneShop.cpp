@@ -36,21 +36,13 @@ using kit::AddPanel;
 using kit::AddRect;
 using kit::Mat;
 
+using namespace kit::palette;
+
 namespace {
 
 const Color CARD = Color(0.08f, 0.11f, 0.2f, 0.92f);
 const Color ROW = Color(0.15f, 0.2f, 0.33f, 1.0f);
-const Color GOLD = Color::FromBytes(255, 206, 58);
-const Color GREEN = Color::FromBytes(52, 196, 96);
-const Color BLUE = Color::FromBytes(48, 120, 232);
-const Color GREY = Color::FromBytes(120, 130, 150);
 const Color SLATE = Color::FromBytes(70, 84, 112);
-
-const Vector2 TOP{0.5f, 1.0f};
-const Vector2 CENTER{0.5f, 0.5f};
-const Vector2 BOTTOM{0.5f, 0.0f};
-const Vector2 LEFT{0.0f, 0.5f};
-const Vector2 RIGHT{1.0f, 0.5f};
 
 constexpr float ROW_HEIGHT = 170.0f;
 constexpr float ROW_GAP = 16.0f;
