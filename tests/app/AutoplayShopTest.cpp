@@ -35,7 +35,7 @@ TEST_F(AutoplayShop, TheBotBuysTheCheapestBallItCanPayForThenPlays) {
     const char* name;
   } cases[] = {
       {{1, 0, 0, 0, 0, 0, 0}, 1000, 1, "Midnight"},  // 300: the cheapest
-      {{1, 2, 0, 0, 0, 0, 0}, 650, 2, "Gold Rush"},  // 600
+      {{1, 2, 0, 0, 0, 0, 0}, 650, 2, "Gold Rush"},  // 600: the cheapest still unowned
       {{1, 2, 2, 2, 2, 2, 0}, 2500, 6, "Neon"},      // at the bottom of the list: scrolled to
   };
   for (const Case& c : cases) {
