@@ -93,6 +93,16 @@ class GameFixture : public ::testing::Test {
   void TapAt(engine::Vector2 pixel) { E().GetInput().TapAt(pixel); }
   // Sky: above the stands, where no pick collider is.
   void TapNothing() { E().GetInput().TapAt({5, static_cast<float>(E().GetInput().ScreenHeight() - 5)}); }
+  // Starts the play with a tap, then lets the clock run out with the given score.
+  void FinishAtFullTime(int yours, int theirs) {
+    TapOn(*Teammate(1));
+    E().Step();
+    ASSERT_TRUE(PC().levelStarted);
+    game::LevelManager::yourScore = yours;
+    game::LevelManager::enemyScore = theirs;
+    game::LevelManager::timeLeft = 0.05f;
+    E().Step();
+  }
 };
 
 }  // namespace gametest

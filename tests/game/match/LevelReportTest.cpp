@@ -54,17 +54,6 @@ class LevelReport : public GameFixture {
     ASSERT_TRUE(E().RunUntil([] { return LevelManager::inGame; }, 60 * 4));
     matchStart = E().GetTime().TimeSinceStart();
   }
-  // Starts the play with a tap, then lets the clock run out with the given score.
-  void FinishAtFullTime(int yours, int theirs) {
-    TapOn(*Teammate(1));
-    E().Step();
-    ASSERT_TRUE(PC().levelStarted);
-    LevelManager::yourScore = yours;
-    LevelManager::enemyScore = theirs;
-    LevelManager::timeLeft = 0.05f;
-    E().Step();
-    ASSERT_NE(LevelManager::gameState, 0);
-  }
   void ContinueToMenu() {
     ASSERT_TRUE(E().RunUntil([&] { return LM().adDelay; }, 240));
     LM().ReloadScene();
@@ -172,6 +161,7 @@ TEST_F(LevelReport, TheFinishReportsTheResultAndTheSecondsOfTheLastPlay) {
     E().GetTime().SetTimeScale(0.5f);
     E().Step(240);
     FinishAtFullTime(c.yours, c.theirs);
+    ASSERT_NE(LevelManager::gameState, 0);
     int matchSeconds = static_cast<int>(E().GetTime().TimeSinceStart()) - static_cast<int>(matchStart);
 
     EXPECT_EQ(Reports("level_start").size(), 1u) << what;

@@ -46,16 +46,6 @@ class Season : public GameFixture {
     PC().Restart();
     E().Step();
   }
-  // Starts the play with a tap, then lets the clock run out with the given score.
-  void FinishAtFullTime(int yours, int theirs) {
-    TapOn(*Teammate(1));
-    E().Step();
-    ASSERT_TRUE(PC().levelStarted);
-    LevelManager::yourScore = yours;
-    LevelManager::enemyScore = theirs;
-    LevelManager::timeLeft = 0.05f;
-    E().Step();
-  }
   // The match panel's continue control, once the panel may be continued: back to the menu.
   void ContinueToMenu() {
     ASSERT_TRUE(E().RunUntil([&] { return LM().adDelay; }, 240));
