@@ -35,8 +35,10 @@ if(NOT head MATCHES "^89504e470d0a1a0a.*0000010000000100$")
   message(FATAL_ERROR "the icon is no 256x256 PNG: ${head}")
 endif()
 
+# In a cross build the installed executable runs under the build's emulator (EMULATOR is then a
+# list: the emulator and its arguments); natively it is empty.
 execute_process(
-  COMMAND ${prefix}/bin/gridiron --headless --frames 60 --data-dir ${WORK}/data --log ${WORK}/game.log
+  COMMAND ${EMULATOR} ${prefix}/bin/gridiron --headless --frames 60 --data-dir ${WORK}/data --log ${WORK}/game.log
           --report ${WORK}/report.json
   WORKING_DIRECTORY / RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
 if(NOT status EQUAL 0)
