@@ -183,3 +183,36 @@ TEST(AssetsInMemory, WorksWithoutARoot) {
 }
 
 }  // namespace
+
+// Image files that an attacker or a broken tool could leave among the sprites: each is refused
+// with its reason, and nothing is allocated for what the header merely claims.
+TEST(AssetsDecodeSprite, RefusesHostileImages) {
+  // A PNG header that claims 8000 x 8000 pixels (244 MiB of RGBA) and holds no image data.
+  std::string hugePng("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x1f\x40\0\0\x1f\x40\x08\x06\0\0\0", 29);
+  hugePng += std::string("\0\0\0\0", 4);  // the chunk's checksum (the decoder does not check it)
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {"a PGM of 0 x 0 pixels, found by the sprite fuzzer", std::string("P5\n\x89N", 5), "no pixels"},
+      {"a PGM of 0 x 0 pixels, written out", "P5\n0 0\n255\n", "no pixels"},
+      {"a huge PNG header", hugePng, "more than 4096"},
+      {"nothing", "", ""},
+      {"the PNG signature alone", "\x89PNG\r\n\x1a\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(engine::Assets::DecodeSprite(c.bytes, error), nullptr) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << ": " << error;
+  }
+  // And a sound image still decodes.
+  std::string error;
+  const std::string pgm("P5\n2 1\n255\n\x10\x20", 13);
+  auto sprite = engine::Assets::DecodeSprite(pgm, error);
+  ASSERT_NE(sprite, nullptr) << error;
+  EXPECT_EQ(sprite->width, 2);
+  EXPECT_EQ(sprite->height, 1);
+  EXPECT_EQ(sprite->rgba, (std::vector<uint8_t>{0x10, 0x10, 0x10, 0xff, 0x20, 0x20, 0x20, 0xff}));
+}
