@@ -1,6 +1,9 @@
 // The soak watch: a run fails once one scene load has lasted more than five minutes of unscaled
 // game time, and only then; every new load starts the count again.
 
+#include <cctype>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -34,7 +37,9 @@ TEST_P(SoakWatchCases, FailOnlyOnALoadThatNeverEnds) {
   }
   EXPECT_EQ(watch->Failed(), c.fails) << watch->Failure();
   EXPECT_EQ(e.QuitRequested(), c.fails) << "a failed soak ends the run";
-  if (c.fails) EXPECT_NE(watch->Failure().find("game time"), std::string::npos) << watch->Failure();
+  if (c.fails) {
+    EXPECT_NE(watch->Failure().find("game time"), std::string::npos) << watch->Failure();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SoakWatchCases,
@@ -43,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SoakWatchCases,
                                            SoakCase{"loads every 250 s for 2000 s", 0.25, 8000, 1000, false},
                                            SoakCase{"at 60 frames a second past 300 s", 1.0 / 60.0, 18300, 0,
                                                     true}),
-                         [](const ::testing::TestParamInfo<SoakCase>& info) {
+                         [](const ::testing::TestParamInfo<SoakCase>& test) {
                            std::string name;
-                           for (const char* p = info.param.what; *p; ++p)
+                           for (const char* p = test.param.what; *p; ++p)
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });

@@ -58,6 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
         HostileSkins{"a price past int",
                      R"({"skins": [{"id": 0, "name": "A", "price": 9223372036854775807}]})", false},
         HostileSkins{"an empty name", R"({"skins": [{"id": 0, "name": ""}]})", false}),
-    [](const ::testing::TestParamInfo<HostileSkins>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<HostileSkins>& test) { return "Case" + std::to_string(test.index); });
 
 }  // namespace
