@@ -168,6 +168,15 @@ struct Assets::Impl {
 };
 
 std::unique_ptr<Sprite> Assets::DecodeSprite(std::string_view bytes, std::string& error) {
+  // Sprites are PNG files. The decoder would take any format it knows by its content, and its
+  // PNM reader runs past the end of the file on a large maximum value (found by the sprite
+  // fuzzer): no other decoder is ever reached.
+  static constexpr char PNG_SIGNATURE[] = "\x89PNG\r\n\x1a\n";
+  if (bytes.substr(0, sizeof PNG_SIGNATURE - 1) !=
+      std::string_view(PNG_SIGNATURE, sizeof PNG_SIGNATURE - 1)) {
+    error = "not a PNG file";
+    return nullptr;
+  }
   int w = 0, h = 0, channels = 0;
   // The header is read first: a few bytes can claim an image of gigabytes, which the decoder
   // would allocate before it finds the data missing.
@@ -185,7 +194,7 @@ std::unique_ptr<Sprite> Assets::DecodeSprite(std::string_view bytes, std::string
     error = why ? why : "unknown image error";
     return nullptr;
   }
-  // The decoder hands out pixels for a header that says 0 by 0 (a PNM can): no sprite has that.
+  // A header of 0 by 0 pixels still gets pixels from the decoder: no sprite has that.
   if (w <= 0 || h <= 0) {
     stbi_image_free(pixels);
     error = "the image has no pixels (" + std::to_string(w) + "x" + std::to_string(h) + ")";

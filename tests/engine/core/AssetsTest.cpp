@@ -1,4 +1,6 @@
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -195,10 +197,22 @@ TEST(AssetsDecodeSprite, RefusesHostileImages) {
     std::string bytes;
     const char* problem;
   } cases[] = {
-      {"a PGM of 0 x 0 pixels, found by the sprite fuzzer", std::string("P5\n\x89N", 5), "no pixels"},
-      {"a PGM of 0 x 0 pixels, written out", "P5\n0 0\n255\n", "no pixels"},
+      // Found by the sprite fuzzer: the decoder's PNM reader runs past the end of these.
+      {"a PPM with a huge maximum value",
+       std::string("P66\x0c"
+                   "666\x0c"
+                   "6666\x0b"
+                   "6\x0b"
+                   "66666666663",
+                   26),
+       "not a PNG"},
+      {"a PPM of 66 x 233 pixels with no pixel data",
+       "P666\t\t\t\t\t233\t\t6666\x0b"
+       "66666",
+       "not a PNG"},
+      {"a PGM of 0 x 0 pixels, found by the sprite fuzzer", std::string("P5\n\x89N", 5), "not a PNG"},
       {"a huge PNG header", hugePng, "more than 4096"},
-      {"nothing", "", ""},
+      {"nothing", "", "not a PNG"},
       {"the PNG signature alone", "\x89PNG\r\n\x1a\n", ""},
   };
   for (const auto& c : cases) {
@@ -208,11 +222,14 @@ TEST(AssetsDecodeSprite, RefusesHostileImages) {
     EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << ": " << error;
   }
   // And a sound image still decodes.
+  testutil::TempDir dir;
+  WritePng(dir.Path() / "ok.png", 50);
+  std::ifstream in(dir.Path() / "ok.png", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string error;
-  const std::string pgm("P5\n2 1\n255\n\x10\x20", 13);
-  auto sprite = engine::Assets::DecodeSprite(pgm, error);
+  auto sprite = engine::Assets::DecodeSprite(bytes, error);
   ASSERT_NE(sprite, nullptr) << error;
   EXPECT_EQ(sprite->width, 2);
-  EXPECT_EQ(sprite->height, 1);
-  EXPECT_EQ(sprite->rgba, (std::vector<uint8_t>{0x10, 0x10, 0x10, 0xff, 0x20, 0x20, 0x20, 0xff}));
+  EXPECT_EQ(sprite->height, 2);
+  EXPECT_EQ(sprite->rgba, Pixels(50));
 }
