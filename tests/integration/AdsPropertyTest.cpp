@@ -263,7 +263,10 @@ TEST_P(AdsProperties, HoldAfterEveryStep) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AdsProperties,
                          ::testing::Values(Case{1, 60, 60}, Case{2, 5, 10}, Case{3, 0, 0}, Case{4, 20, 3},
-                                           Case{5, 3, 30}));
+                                           Case{5, 3, 30}),
+                         [](const ::testing::TestParamInfo<Case>& test) {
+                           return "Seed" + std::to_string(test.param.seed);
+                         });
 
 }  // namespace
 }  // namespace itest
