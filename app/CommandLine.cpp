@@ -40,7 +40,8 @@ ParseResult& Fail(ParseResult& r, std::string message) {
 const char* UsageText() {
   return "usage: gridiron [--headless] [--frames N] [--fixed-dt S] [--seed N] [--data-dir DIR]\n"
          "                [--screenshot FILE] [--size WxH] [--autoplay] [--matches N] [--log FILE]\n"
-         "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n";
+         "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n"
+         "                [--soak]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -67,6 +68,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.offline = true;
     } else if (a == "--take-ball") {
       o.takeBall = true;
+    } else if (a == "--soak") {
+      o.soak = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {
@@ -107,11 +110,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.report)) return r;
     } else if (a == "--ad-fill") {
       if (!value(v)) return r;
-      if (!ParseDouble(v, o.adFill) || o.adFill < 0.0 || o.adFill > 1.0)
+      // Written as "not inside" so that a NaN ("nan" is a number to strtod) is refused too.
+      if (!ParseDouble(v, o.adFill) || !(o.adFill >= 0.0 && o.adFill <= 1.0))
         return Fail(r, "--ad-fill wants a fill rate from 0 to 1, not '" + v + "'");
     } else if (a == "--ad-delay") {
       if (!value(v)) return r;
-      if (!ParseDouble(v, o.adDelay) || o.adDelay < 0.0 || o.adDelay > 600.0)
+      if (!ParseDouble(v, o.adDelay) || !(o.adDelay >= 0.0 && o.adDelay <= 600.0))
         return Fail(r, "--ad-delay wants seconds from 0 to 600, not '" + v + "'");
     } else {
       r.error = "unknown option '" + a + "'";
@@ -120,6 +124,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.matches > 0 && !o.autoplay) r.error = "--matches only makes sense with --autoplay";
   if (o.takeBall && !o.autoplay) r.error = "--take-ball only makes sense with --autoplay";
+  if (o.soak && !o.autoplay) r.error = "--soak only makes sense with --autoplay";
   return r;
 }
 

@@ -21,6 +21,7 @@
 #include "sdk/RatePopupOverlay.h"
 
 #include "Autoplay.h"
+#include "AutoplaySoak.h"
 #include "CommandLine.h"
 
 // Where cmake --install puts the asset tree, relative to the prefix.
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
     game::InstallGame(eng, install);
     game::FPSDisplay::forcedOn = opt.fps;
     if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed, opt.takeBall));
+    gridiron::SoakWatch* soak =
+        opt.soak ? eng.AddModule(std::make_unique<gridiron::SoakWatch>(eng)) : nullptr;
 
     long long frames = opt.frames;
     if (frames < 0 && opt.matches < 0 && !windowed) frames = offscreen ? 90 : 600;
@@ -164,6 +167,7 @@ int main(int argc, char** argv) {
       }
     }
 
+    if (soak && soak->Failed()) status = 3;
     if (!opt.report.empty() && !eng.Stats().WriteReport(opt.report))
       std::fprintf(stderr, "gridiron: cannot write the report %s\n", opt.report.c_str());
     eng.Shutdown();

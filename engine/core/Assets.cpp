@@ -20,6 +20,8 @@ namespace {
 constexpr const char* TEXT_EXT = ".txt";
 constexpr const char* SPRITE_EXT = ".png";
 constexpr const char* JSON_EXT = ".json";
+// Larger than any sprite the game draws, and than the 2048 that every OpenGL ES 3 device takes.
+constexpr int MAX_SPRITE_SIDE = 4096;
 
 // An entry is made by the first lookup or add of a path and is never removed, so a pointer
 // handed out stays valid. obj is null when the lookup failed (and that was logged).
@@ -123,33 +125,22 @@ struct Assets::Impl {
   std::unique_ptr<Sprite> LoadSprite(std::string_view path) {
     std::string bytes, fileName;
     if (!ReadAsset("sprite", path, SPRITE_EXT, bytes, fileName)) return nullptr;
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                            static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!pixels) {
-      const char* why = stbi_failure_reason();
-      log.Error("Assets: cannot decode the sprite " + fileName + ": " + (why ? why : "unknown image error"));
+    std::string error;
+    auto sprite = DecodeSprite(bytes, error);
+    if (!sprite) {
+      log.Error("Assets: cannot decode the sprite " + fileName + ": " + error);
       return nullptr;
     }
-    auto sprite = std::make_unique<Sprite>();
     sprite->path = std::string(path);
-    sprite->width = w;
-    sprite->height = h;
-    sprite->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(pixels);
     return sprite;
   }
 
   std::unique_ptr<nlohmann::json> LoadJson(std::string_view path) {
     std::string bytes, fileName;
     if (!ReadAsset("JSON record", path, JSON_EXT, bytes, fileName)) return nullptr;
-    auto value = std::make_unique<nlohmann::json>();
-    try {
-      *value = nlohmann::json::parse(bytes);
-    } catch (const nlohmann::json::exception& e) {
-      log.Error("Assets: malformed JSON in " + fileName + ": " + e.what());
-      return nullptr;
-    }
+    std::string error;
+    auto value = ParseJson(bytes, error);
+    if (!value) log.Error("Assets: malformed JSON in " + fileName + ": " + error);
     return value;
   }
 
@@ -175,6 +166,58 @@ struct Assets::Impl {
       entry.obj = std::make_unique<T>(std::move(value));
   }
 };
+
+std::unique_ptr<Sprite> Assets::DecodeSprite(std::string_view bytes, std::string& error) {
+  // Sprites are PNG files. The decoder would take any format it knows by its content, and its
+  // PNM reader runs past the end of the file on a large maximum value (found by the sprite
+  // fuzzer): no other decoder is ever reached.
+  static constexpr char PNG_SIGNATURE[] = "\x89PNG\r\n\x1a\n";
+  if (bytes.substr(0, sizeof PNG_SIGNATURE - 1) !=
+      std::string_view(PNG_SIGNATURE, sizeof PNG_SIGNATURE - 1)) {
+    error = "not a PNG file";
+    return nullptr;
+  }
+  int w = 0, h = 0, channels = 0;
+  // The header is read first: a few bytes can claim an image of gigabytes, which the decoder
+  // would allocate before it finds the data missing.
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                            &w, &h, &channels) &&
+      (w > MAX_SPRITE_SIDE || h > MAX_SPRITE_SIDE)) {
+    error = "the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
+            std::to_string(MAX_SPRITE_SIDE) + " on a side";
+    return nullptr;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    const char* why = stbi_failure_reason();
+    error = why ? why : "unknown image error";
+    return nullptr;
+  }
+  // A header of 0 by 0 pixels still gets pixels from the decoder: no sprite has that.
+  if (w <= 0 || h <= 0) {
+    stbi_image_free(pixels);
+    error = "the image has no pixels (" + std::to_string(w) + "x" + std::to_string(h) + ")";
+    return nullptr;
+  }
+  auto sprite = std::make_unique<Sprite>();
+  sprite->width = w;
+  sprite->height = h;
+  sprite->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(pixels);
+  return sprite;
+}
+
+std::unique_ptr<nlohmann::json> Assets::ParseJson(std::string_view bytes, std::string& error) {
+  auto value = std::make_unique<nlohmann::json>();
+  try {
+    *value = nlohmann::json::parse(bytes);
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+  return value;
+}
 
 Assets::Assets(std::string root, Log& log) : impl_(std::make_unique<Impl>(std::move(root), log)) {}
 

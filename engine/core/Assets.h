@@ -62,6 +62,11 @@ class Assets {
   const Sprite* AddedSprite(std::string_view path) const;
 
   void AddText(std::string_view path, std::string text);
+  // The decoders that file lookups use, on bytes in memory. Null on failure, with the reason in
+  // error; nothing is logged.
+  static std::unique_ptr<Sprite> DecodeSprite(std::string_view bytes, std::string& error);
+  static std::unique_ptr<nlohmann::json> ParseJson(std::string_view bytes, std::string& error);
+
   void AddSprite(std::string_view path, int width, int height, std::vector<uint8_t> rgba);
   void AddJson(std::string_view path, const nlohmann::json& value);
 

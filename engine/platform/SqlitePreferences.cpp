@@ -128,8 +128,8 @@ struct SqlitePreferences::Db {
   }
 };
 
-SqlitePreferences::SqlitePreferences(const std::string& directory, Log& log)
-    : log_(log), path_((fs::path(directory) / FILE_NAME).string()) {
+SqlitePreferences::SqlitePreferences(const std::string& directory, Log& log, std::string vfs)
+    : log_(log), path_((fs::path(directory) / FILE_NAME).string()), vfs_(std::move(vfs)) {
   std::error_code ec;
   fs::create_directories(directory, ec);
   if (ec) {
@@ -180,7 +180,8 @@ SqlitePreferences::OpenResult SqlitePreferences::OpenStore(std::string& reason) 
   Db& db = *db_;
   // NOFOLLOW: a link planted at the store's path is refused rather than written through.
   int rc = sqlite3_open_v2(path_.c_str(), &db.handle,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                           vfs_.empty() ? nullptr : vfs_.c_str());
   auto fail = [&](int code) {
     reason = db.Error();
     return MeansUnusable(code) ? OpenResult::Unusable : OpenResult::Unavailable;

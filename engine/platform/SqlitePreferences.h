@@ -27,8 +27,9 @@ class SqlitePreferences : public Preferences {
  public:
   static constexpr const char* FILE_NAME = "prefs.sqlite3";
 
-  // Creates the directory if needed and opens (or creates) the store in it.
-  SqlitePreferences(const std::string& directory, Log& log);
+  // Creates the directory if needed and opens (or creates) the store in it. vfs names a
+  // registered SQLite VFS to open the file through (tests); empty: the default one.
+  SqlitePreferences(const std::string& directory, Log& log, std::string vfs = {});
   ~SqlitePreferences() override;
   SqlitePreferences(const SqlitePreferences&) = delete;
   SqlitePreferences& operator=(const SqlitePreferences&) = delete;
@@ -57,6 +58,7 @@ class SqlitePreferences : public Preferences {
 
   Log& log_;
   std::string path_;
+  std::string vfs_;
   PreferenceCache cache_;
   std::unique_ptr<Db> db_;
 };

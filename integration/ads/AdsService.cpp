@@ -1,5 +1,7 @@
 #include "integration/ads/AdsService.h"
 
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "integration/analytics/IAnalyticsService.h"
@@ -110,9 +112,12 @@ engine::TimedSequence AdsService::InitializationSequence() {
 
 void AdsService::SubscribeInterstitialEvents() {
   auto& ev = sdk_->Events();
-  Subscribe(ev.interstitialLoaded,
-            [this](const std::string&, const sdk::AdInfo&) { Info("[ADS] -> OnInterstitialLoadedEvent"); });
+  Subscribe(ev.interstitialLoaded, [this](const std::string&, const sdk::AdInfo&) {
+    interstitialLoadPending_ = false;
+    Info("[ADS] -> OnInterstitialLoadedEvent");
+  });
   Subscribe(ev.interstitialLoadFailed, [this](const std::string&, const sdk::ErrorInfo& error) {
+    interstitialLoadPending_ = false;
     Info(Format("[ADS] -> Interstitial Ad Load Failed: {0}", error.code));
     Invoke("LoadInterstitial", 3.0f);
   });
@@ -124,6 +129,7 @@ void AdsService::SubscribeInterstitialEvents() {
             [this](const std::string&, const sdk::ErrorInfo&, const sdk::AdInfo&) {
               Info("[ADS] -> OnInterstitialAdFailedToDisplayEvent");
               LoadInterstitial();
+              Unmute();
             });
   Subscribe(ev.interstitialHidden, [this](const std::string&, const sdk::AdInfo&) {
     Info("[ADS] -> OnInterstitialHiddenEvent");
@@ -143,14 +149,19 @@ void AdsService::SubscribeInterstitialEvents() {
 
 void AdsService::SubscribeRewardedEvents() {
   auto& ev = sdk_->Events();
-  Subscribe(ev.rewardedLoaded,
-            [this](const std::string&, const sdk::AdInfo&) { Info("[ADS] -> Rewarded Ad Loaded"); });
+  Subscribe(ev.rewardedLoaded, [this](const std::string&, const sdk::AdInfo&) {
+    rewardedLoadPending_ = false;
+    Info("[ADS] -> Rewarded Ad Loaded");
+  });
   Subscribe(ev.rewardedLoadFailed, [this](const std::string&, const sdk::ErrorInfo& error) {
+    rewardedLoadPending_ = false;
     Info(Format("[ADS] -> Rewarded Ad Load Failed: {0}", error.code));
     Invoke("LoadRewardedAd", 3.0f);
   });
-  Subscribe(ev.rewardedDisplayFailed,
-            [this](const std::string&, const sdk::ErrorInfo&, const sdk::AdInfo&) { LoadRewardedAd(); });
+  Subscribe(ev.rewardedDisplayFailed, [this](const std::string&, const sdk::ErrorInfo&, const sdk::AdInfo&) {
+    LoadRewardedAd();
+    Unmute();
+  });
   Subscribe(ev.rewardedDisplayed,
             [this](const std::string&, const sdk::AdInfo&) { _lastInterstitialTime = Now(); });
   Subscribe(ev.rewardedClicked, [this](const std::string&, const sdk::AdInfo&) {
@@ -165,7 +176,8 @@ void AdsService::SubscribeRewardedEvents() {
     Unmute();
   });
   Subscribe(ev.rewardedReceivedReward, [this](const std::string&, const sdk::Reward&, const sdk::AdInfo&) {
-    if (RewardCallback callback = _rewardCallback) callback();
+    // Taken out before it runs: a network that reports the reward twice pays once.
+    if (RewardCallback callback = std::exchange(_rewardCallback, nullptr)) callback();
     _lastInterstitialTime = Now();
   });
 }
@@ -189,20 +201,35 @@ bool AdsService::IsInterstitialVideoReady() {
 
 bool AdsService::IsRewardVideoReady() { return sdk_->IsRewardedAdReady(SettingsRecord().RewardedAdUnitId); }
 
-void AdsService::LoadInterstitial() { sdk_->LoadInterstitial(SettingsRecord().InterstitialAdUnitId); }
+// A close after a click, or a retry that comes due while another load runs, would ask again for
+// a load that is already on its way: the SDK gets one request per format at a time.
+void AdsService::LoadInterstitial() {
+  if (interstitialLoadPending_) return;
+  interstitialLoadPending_ = true;
+  sdk_->LoadInterstitial(SettingsRecord().InterstitialAdUnitId);
+}
 
-void AdsService::LoadRewardedAd() { sdk_->LoadRewardedAd(SettingsRecord().RewardedAdUnitId); }
+void AdsService::LoadRewardedAd() {
+  if (rewardedLoadPending_) return;
+  rewardedLoadPending_ = true;
+  sdk_->LoadRewardedAd(SettingsRecord().RewardedAdUnitId);
+}
 
 void AdsService::CreteBanner() {
   sdk_->CreateBanner(SettingsRecord().BannerAdUnitId, sdk::BannerPosition::BottomCenter);
 }
 
+// Muting pairs up: a click and then the close both end the advert, but unmute once.
 void AdsService::Mute() {
+  if (muted_) return;
+  muted_ = true;
   sdk_->SetMuted(true);
   if (MuteGameCallback cb = onMuteGame_) cb(true);
 }
 
 void AdsService::Unmute() {
+  if (!muted_) return;
+  muted_ = false;
   sdk_->SetMuted(false);
   if (MuteGameCallback cb = onMuteGame_) cb(false);
 }

@@ -103,6 +103,9 @@ class AdsService : public engine::Script, public IAdsService {
   std::string _placement;
   std::optional<LevelInfo> _levelInfo = LevelInfo{};
   RewardCallback _rewardCallback;
+  bool interstitialLoadPending_ = false;  // asked of the SDK, not yet answered
+  bool rewardedLoadPending_ = false;
+  bool muted_ = false;  // the SDK muted for a full-screen advert
 
   AdNotReadyCallback onAdNotReady_;
   MuteGameCallback onMuteGame_;

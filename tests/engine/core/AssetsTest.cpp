@@ -1,4 +1,6 @@
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,3 +185,51 @@ TEST(AssetsInMemory, WorksWithoutARoot) {
 }
 
 }  // namespace
+
+// Image files that an attacker or a broken tool could leave among the sprites: each is refused
+// with its reason, and nothing is allocated for what the header merely claims.
+TEST(AssetsDecodeSprite, RefusesHostileImages) {
+  // A PNG header that claims 8000 x 8000 pixels (244 MiB of RGBA) and holds no image data.
+  std::string hugePng("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x1f\x40\0\0\x1f\x40\x08\x06\0\0\0", 29);
+  hugePng += std::string("\0\0\0\0", 4);  // the chunk's checksum (the decoder does not check it)
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      // Found by the sprite fuzzer: the decoder's PNM reader runs past the end of these.
+      {"a PPM with a huge maximum value",
+       std::string("P66\x0c"
+                   "666\x0c"
+                   "6666\x0b"
+                   "6\x0b"
+                   "66666666663",
+                   26),
+       "not a PNG"},
+      {"a PPM of 66 x 233 pixels with no pixel data",
+       "P666\t\t\t\t\t233\t\t6666\x0b"
+       "66666",
+       "not a PNG"},
+      {"a PGM of 0 x 0 pixels, found by the sprite fuzzer", std::string("P5\n\x89N", 5), "not a PNG"},
+      {"a huge PNG header", hugePng, "more than 4096"},
+      {"nothing", "", "not a PNG"},
+      {"the PNG signature alone", "\x89PNG\r\n\x1a\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(engine::Assets::DecodeSprite(c.bytes, error), nullptr) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << ": " << error;
+  }
+  // And a sound image still decodes.
+  testutil::TempDir dir;
+  WritePng(dir.Path() / "ok.png", 50);
+  std::ifstream in(dir.Path() / "ok.png", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto sprite = engine::Assets::DecodeSprite(bytes, error);
+  ASSERT_NE(sprite, nullptr) << error;
+  EXPECT_EQ(sprite->width, 2);
+  EXPECT_EQ(sprite->height, 2);
+  EXPECT_EQ(sprite->rgba, Pixels(50));
+}
