@@ -27,6 +27,8 @@ struct Options {
   bool fps = false;       // the frame-time overlay from the first frame
   bool offline = false;   // reachability reports no network: the game's offline path
   bool takeBall = false;  // the bot watches the rewarded advert when it offers one
+
+  std::vector<long long> pressBackAt;  // frames (from 1) that begin with a press of Back (Escape)
   bool help = false;
 };
 

@@ -131,7 +131,10 @@ void BackNavigator::OnSettingsClosed() {
   if (paused_) Show(pausePanel, true);
 }
 
-void BackNavigator::AskToQuit() { Show(quitPanel, true); }
+void BackNavigator::AskToQuit() {
+  Show(quitPanel, true);
+  GetEngine().GetLog().Info("Asking whether to quit");
+}
 
 void BackNavigator::AnswerQuit(bool yes) {
   Show(quitPanel, false);

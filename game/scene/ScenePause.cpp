@@ -25,18 +25,19 @@ using namespace kit::palette;
 
 namespace {
 
-const Color CARD = Color(0.08f, 0.11f, 0.2f, 0.92f);
+// Opaque: the cards of the screens below must not show through a question.
+const Color CARD = Color(0.08f, 0.11f, 0.2f, 1.0f);
 
 // A hidden full-screen panel that dims what lies under it and takes every tap, with a card.
 SceneObject* Dialog(Engine& e, SceneObject& canvas, const std::string& name, const std::string& title,
-                    Vector2 cardSize, PanelGroup** groupOut) {
+                    Vector2 cardSize, float titleSize, PanelGroup** groupOut) {
   PanelGroup* group = AddPanel(e, &canvas, name, 0.0f, false);
   group->SetInteractable(false);
   SceneObject* panel = &group->Object();
   AddImage(e, panel, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.6f))->Rect().Stretch();
   SceneObject* card =
       &AddImage(e, panel, "Card", CENTER, {0, 0}, cardSize, CARD, art::RoundedPlate(e))->Object();
-  AddLabel(e, card, "Title", title, TOP, {0, -120}, {cardSize.x - 60, 140}, 96, Color::White());
+  AddLabel(e, card, "Title", title, TOP, {0, -120}, {cardSize.x - 60, 140}, titleSize, Color::White());
   *groupOut = group;
   return card;
 }
@@ -52,7 +53,7 @@ BackNavigator* BuildPausePanels(Engine& e, SceneObject& canvas, LevelManager& lm
   nav->GC = &gc;
 
   PanelGroup* pause = nullptr;
-  SceneObject* pc = Dialog(e, canvas, "Pause", "PAUSED", {800, 760}, &pause);
+  SceneObject* pc = Dialog(e, canvas, "Pause", "PAUSED", {800, 760}, 96, &pause);
   AddButton(e, pc, "Resume", "RESUME", BOTTOM, {0, 330}, {560, 160}, GREEN, [navH] {
     if (BackNavigator* n = navH.Get()) n->Resume();
   });
@@ -65,7 +66,7 @@ BackNavigator* BuildPausePanels(Engine& e, SceneObject& canvas, LevelManager& lm
   nav->pausePanel = pause;
 
   PanelGroup* quit = nullptr;
-  SceneObject* qc = Dialog(e, canvas, "QuitQuestion", "QUIT THE GAME?", {860, 560}, &quit);
+  SceneObject* qc = Dialog(e, canvas, "QuitQuestion", "QUIT THE GAME?", {900, 560}, 76, &quit);
   AddButton(e, qc, "Yes", "YES", BOTTOM, {-200, 120}, {320, 150}, RED, [navH] {
     if (BackNavigator* n = navH.Get()) n->AnswerQuit(true);
   });
