@@ -18,12 +18,13 @@ bool Shown(const Handle<PanelGroup>& g) {
   return p && p->Object().ActiveInHierarchy();
 }
 
+// At once, without a fade. Hiding leaves the group interactable, as the game's own fades do.
 void Show(const Handle<PanelGroup>& g, bool on) {
   PanelGroup* p = g.Get();
   if (!p) return;
   p->Object().SetActive(on);
   p->SetAlpha(on ? 1.0f : 0.0f);
-  p->SetInteractable(on);
+  if (on) p->SetInteractable(true);
 }
 
 // The screens of the front end that Back closes with their own back controls.
@@ -56,7 +57,7 @@ bool BackNavigator::Click(Button* b) {
 BackNavigator::Action BackNavigator::Back() {
   if (IsAskingToQuit()) {
     AnswerQuit(false);
-    return Action::KeptQuestion;
+    return Action::ClosedQuestion;
   }
   if (SettingsOpen() && Click(settingsClose.Get())) return Action::ClosedSettings;
   if (paused_) {

@@ -39,7 +39,7 @@ class BackNavigator : public engine::Script {
   // What one Back did.
   enum class Action {
     None,
-    KeptQuestion,
+    ClosedQuestion,
     Resumed,
     ClosedSettings,
     ClosedFill,

@@ -32,7 +32,6 @@ const Color CARD = Color(0.08f, 0.11f, 0.2f, 1.0f);
 SceneObject* Dialog(Engine& e, SceneObject& canvas, const std::string& name, const std::string& title,
                     Vector2 cardSize, float titleSize, PanelGroup** groupOut) {
   PanelGroup* group = AddPanel(e, &canvas, name, 0.0f, false);
-  group->SetInteractable(false);
   SceneObject* panel = &group->Object();
   AddImage(e, panel, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.6f))->Rect().Stretch();
   SceneObject* card =
