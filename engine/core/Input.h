@@ -19,7 +19,7 @@
 
 namespace engine {
 
-// The keys that edit text; others are not reported.
+// The keys that edit text (Escape is also Back); others are not reported.
 enum class Key { None, Backspace, Enter, Escape };
 
 // One piece of typed input: text, or (with empty text) a key.
