@@ -41,7 +41,7 @@ const char* UsageText() {
   return "usage: gridiron [--headless] [--frames N] [--fixed-dt S] [--seed N] [--data-dir DIR]\n"
          "                [--screenshot FILE] [--size WxH] [--autoplay] [--matches N] [--log FILE]\n"
          "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n"
-         "                [--soak]\n";
+         "                [--soak] [--press-back-at FRAME]...\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -113,6 +113,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       // Written as "not inside" so that a NaN ("nan" is a number to strtod) is refused too.
       if (!ParseDouble(v, o.adFill) || !(o.adFill >= 0.0 && o.adFill <= 1.0))
         return Fail(r, "--ad-fill wants a fill rate from 0 to 1, not '" + v + "'");
+    } else if (a == "--press-back-at") {
+      long long n = 0;
+      if (!value(v)) return r;
+      if (!ParseLong(v, n) || n < 1)
+        return Fail(r, "--press-back-at wants a frame number >= 1, not '" + v + "'");
+      o.pressBackAt.push_back(n);
     } else if (a == "--ad-delay") {
       if (!value(v)) return r;
       if (!ParseDouble(v, o.adDelay) || !(o.adDelay >= 0.0 && o.adDelay <= 600.0))

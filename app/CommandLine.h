@@ -28,6 +28,7 @@ struct Options {
   bool offline = false;   // reachability reports no network: the game's offline path
   bool takeBall = false;  // the bot watches the rewarded advert when it offers one
   bool soak = false;      // the run fails on a play that never ends or a frame far too long
+  std::vector<long long> pressBackAt;  // frames (from 1) that begin with a press of Back (Escape)
   bool help = false;
 };
 

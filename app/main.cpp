@@ -50,6 +50,28 @@ std::string DefaultAssetDir() {
 #endif
 }
 
+// Presses Back as the given frames begin (frames counted from 1, frozen ones too), so that an
+// offscreen run can show what Back opens.
+class BackPresses : public engine::EngineModule {
+ public:
+  BackPresses(engine::Engine& e, std::vector<long long> frames) : engine_(e), frames_(std::move(frames)) {
+    PressIfDue();
+  }
+  void OnEndFrame() override {
+    ++ran_;
+    PressIfDue();
+  }
+
+ private:
+  void PressIfDue() {
+    for (long long f : frames_)
+      if (f == ran_ + 1) engine_.GetInput().PressKey(engine::Key::Escape);
+  }
+  engine::Engine& engine_;
+  std::vector<long long> frames_;
+  long long ran_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +160,7 @@ int main(int argc, char** argv) {
     if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed, opt.takeBall));
     gridiron::SoakWatch* soak =
         opt.soak ? eng.AddModule(std::make_unique<gridiron::SoakWatch>(eng)) : nullptr;
+    if (!opt.pressBackAt.empty()) eng.AddModule(std::make_unique<BackPresses>(eng, opt.pressBackAt));
 
     long long frames = opt.frames;
     if (frames < 0 && opt.matches < 0 && !windowed) frames = offscreen ? 90 : 600;

@@ -136,6 +136,11 @@ void AdOverlay::OnTick() {
   if (adShown && !adPanel_) BuildAdPanel();
   if (adShown) UpdateCountdown();
 
+  // A full-screen advert keeps Back to itself, as it does on a phone, and does nothing with it:
+  // it closes by its own control only, so that Back can neither cut a rewarded advert short
+  // (losing its reward) nor reach the game underneath.
+  if (adShown) GetEngine().GetInput().TakeBack();
+
   if (!bannerShown || bannerLoad_ != load) Drop(banner_);
   if (bannerShown && !banner_) BuildBanner();
 }

@@ -38,6 +38,8 @@ class AdOverlay : public engine::Script {
   static AdOverlay* Install(engine::Engine& engine, const std::shared_ptr<DesktopAdMediation>& ads);
 
   void OnTick() override;
+  // What is on screen stays drawn and keeps Back to itself while the game is frozen too.
+  bool TicksWhileFrozen() const override { return true; }
 
   // What is on screen now (tests, bot).
   engine::SceneObject* AdPanel() const { return adPanel_.Get(); }

@@ -174,6 +174,11 @@ void RatePopupOverlay::OnTick() {
   }
   if (!shown) stars_ = 0;  // the next time it comes up, nothing is picked
   if (shown && !panel_) Build();
+  // Back is "later", as a phone's rating dialog takes it.
+  if (shown && GetEngine().GetInput().BackPressed()) {
+    GetEngine().GetInput().TakeBack();
+    popup->Dismiss();
+  }
 }
 
 }  // namespace sdk

@@ -36,6 +36,8 @@ class RatePopupOverlay : public engine::Script {
   static RatePopupOverlay* Install(engine::Engine& engine, const std::shared_ptr<DesktopRatePopup>& popup);
 
   void OnTick() override;
+  // It can come up from the settings opened over the pause, while the game is frozen.
+  bool TicksWhileFrozen() const override { return true; }
 
   // What is on screen now (tests, bot).
   engine::SceneObject* Panel() const { return panel_.Get(); }

@@ -505,6 +505,10 @@ void Engine::DoLoad() {
 void Engine::Frame(double unscaledDt) {
   if (shutDown_) return;
   if (!booted_) Boot();
+  if (frozen_) {
+    FrozenFrame();
+    return;
+  }
   stats_.BeginFrame();
   // Each phase is timed by a scope of its own; the scripts' share is the sum of its scopes.
 
@@ -584,6 +588,45 @@ void Engine::Frame(double unscaledDt) {
     for (auto& m : modules_) m->OnEndFrame();
   }
 
+  stats_.EndFrame();
+}
+
+void Engine::FrozenFrame() {
+  stats_.BeginFrame();
+  {
+    FrameStats::Scope ui(stats_, FramePhase::Ui);
+    time_.BeginFrozenFrame();
+    input_.Snapshot();
+    for (auto& m : modules_) m->OnInputSnapshot();
+  }
+  {
+    // Leaving for the background flushes the store while frozen too.
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    DeliverPause();
+  }
+  {
+    FrameStats::Scope ui(stats_, FramePhase::Ui);
+    for (auto& m : modules_) m->OnUiEvents();
+  }
+  {
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    size_t n = scripts_.size();
+    for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
+      Script* s = scripts_[i];
+      if (Eligible(s) && s->TicksWhileFrozen()) SafeCall(s, "frame tick", [&] { s->OnTick(); });
+    }
+    DestroyMarked();
+  }
+  {
+    FrameStats::Scope render(stats_, FramePhase::Render);
+    for (auto& m : modules_) m->OnRender();
+  }
+  {
+    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+    RunGuiPass();
+    DestroyMarked();
+    for (auto& m : modules_) m->OnEndFrame();
+  }
   stats_.EndFrame();
 }
 

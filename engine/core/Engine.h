@@ -171,6 +171,15 @@ class Engine {
   // Application focus/background. Delivered to scripts in the callback phase of the next frame.
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
+  // Holds the game still while the player looks at a pause screen. A frozen frame takes the
+  // input snapshot, delivers pause notifications, runs the UI events, the frame ticks of the
+  // scripts that tick while frozen and the destruction point, and draws. Nothing else runs: no
+  // scene load, main-thread callback, start hook, physics step, other frame tick, timed
+  // sequence, delayed call or animation, and both frame times read 0, so the scene stands
+  // exactly as at the end of the last frame (a script created while frozen starts after the
+  // thaw). Takes effect at the next frame.
+  void SetFrozen(bool frozen) { frozen_ = frozen; }
+  bool Frozen() const { return frozen_; }
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
   // Clean exit: flushes the preferences store and tears everything down.
@@ -213,6 +222,7 @@ class Engine {
   void RunFrameTicks();
   void RunGuiPass();
   void DeliverPause();
+  void FrozenFrame();
   void DestroyMarked();
   void DestroyNow(SceneObject* obj);
   void DestroyComponentNow(Component* c);
@@ -265,6 +275,7 @@ class Engine {
   bool paused_ = false;
   std::vector<bool> pauseEvents_;
   bool quitRequested_ = false;
+  bool frozen_ = false;
   bool shutDown_ = false;
   std::function<void(const std::string&)> onFailure_;
 };

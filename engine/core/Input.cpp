@@ -22,6 +22,9 @@ void Input::PressKey(Key key) {
 void Input::Snapshot() {
   text_ = std::move(textQueue_);
   textQueue_.clear();
+  back_ = false;
+  for (const TextEvent& t : text_)
+    if (t.key == Key::Escape) back_ = true;
   pressed_ = false;
   released_ = false;
   for (const Event& e : queue_) {

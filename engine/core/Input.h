@@ -19,7 +19,7 @@
 
 namespace engine {
 
-// The keys that edit text; others are not reported.
+// The keys that edit text (Escape is also Back); others are not reported.
 enum class Key { None, Backspace, Enter, Escape };
 
 // One piece of typed input: text, or (with empty text) a key.
@@ -47,6 +47,11 @@ class Input {
   Vector2 PressPosition() const { return pressPosition_; }
   // Typed since the last snapshot, in order.
   const std::vector<TextEvent>& TextEvents() const { return text_; }
+  // Back: Escape (a phone's back key) in this snapshot that no text entry took. A text entry
+  // with the focus takes it in the UI events phase (it gives up its typing), so read this from
+  // the frame ticks on; whoever acts on it takes it, so that one press does one thing.
+  bool BackPressed() const { return back_; }
+  void TakeBack() { back_ = false; }
 
   // Set by the UI while a text-entry control has the focus; read by the platform.
   bool TextInputWanted() const { return textWanted_; }
@@ -73,6 +78,7 @@ class Input {
   std::vector<TextEvent> textQueue_;
   std::vector<TextEvent> text_;
   bool textWanted_ = false;
+  bool back_ = false;
   bool pressed_ = false;
   bool released_ = false;
   bool held_ = false;

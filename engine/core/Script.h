@@ -43,6 +43,9 @@ class Script : public Component {
   virtual void OnDestroy() {}
   virtual void OnPause(bool paused) {}
   virtual void OnGui() {}
+  // True for the few scripts that must keep ticking while the engine is frozen (a pause
+  // screen's own controls, a platform overlay): see Engine::SetFrozen.
+  virtual bool TicksWhileFrozen() const { return false; }
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnTriggerExit(Collider& other) {}
   virtual void OnCollisionEnter(const CollisionInfo& collision) {}

@@ -37,6 +37,11 @@ class Time {
   // --- driven by the engine ---
   // Starts a frame of the given unscaled length; returns the number of physics steps due.
   int BeginFrame(double unscaledDt);
+  // A frame of a frozen engine: both frame times read 0 and no clock moves.
+  void BeginFrozenFrame() {
+    dt_ = 0.0;
+    unscaledDt_ = 0.0;
+  }
   // The frame after a resume from the background is clamped to one target frame.
   void NotifyResumed() { resumed_ = true; }
   void SetInPhysics(bool on) { inPhysics_ = on; }

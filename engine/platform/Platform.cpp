@@ -5,14 +5,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <GLES3/gl3.h>
 #include <stb/stb_image_write.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Preferences.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/PointerRouter.h"
+#include "engine/platform/WindowShape.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GD_ASAN 1
@@ -55,6 +58,7 @@ struct Platform::Impl {
   PlatformConfig config;
   Engine* engine = nullptr;
   std::unique_ptr<PointerRouter> pointer;
+  std::optional<WindowShape> shape;  // windowed only
   std::vector<uint8_t> frame;
   int frameW = 0, frameH = 0;
   std::string driver, glVersion, glRenderer;
@@ -74,6 +78,52 @@ struct Platform::Impl {
     e.GetInput().SetScreenSize(dw, dh);
     if (pointer) pointer->SetSizes(ww, wh, dw, dh);
     glViewport(0, 0, dw, dh);
+  }
+  // Every key the game reacts to. The keys that edit text go to the input only when they are
+  // not part of a shortcut.
+  void OnKeyDown(Engine& e, const SDL_KeyboardEvent& k) {
+    Input& input = e.GetInput();
+    const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+    switch (k.keysym.sym) {
+      case SDLK_F11:
+        if (!k.repeat) ToggleFullscreen(e);
+        break;
+      case SDLK_BACKSPACE: input.PressKey(Key::Backspace); break;  // repeats while held
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        if (k.repeat) break;
+        if (alt)
+          ToggleFullscreen(e);
+        else
+          input.PressKey(Key::Enter);
+        break;
+      case SDLK_ESCAPE:
+      case SDLK_AC_BACK:  // a phone's back key
+        if (!k.repeat) input.PressKey(Key::Escape);
+        break;
+      default: break;
+    }
+  }
+  void ToggleFullscreen(Engine& e) {
+    if (!window) return;
+    bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      Fail(e, on ? "cannot leave fullscreen" : "cannot go fullscreen");
+      return;
+    }
+    e.GetLog().Info(on ? "Platform: windowed" : "Platform: fullscreen");
+    UpdateSizes(e);
+  }
+  void OnResized(Engine& e) {
+    if (shape) {
+      Uint32 flags = SDL_GetWindowFlags(window);
+      bool filling = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0;
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      if (auto fitted = shape->Resized({w, h}, filling))
+        SDL_SetWindowSize(window, fitted->width, fitted->height);
+    }
+    UpdateSizes(e);
   }
   void Capture(Engine& e) {
     int w = e.GetInput().ScreenWidth(), h = e.GetInput().ScreenHeight();
@@ -111,6 +161,15 @@ const std::vector<uint8_t>& Platform::FramePixels() const { return impl_->frame;
 int Platform::FrameWidth() const { return impl_->frameW; }
 int Platform::FrameHeight() const { return impl_->frameH; }
 std::string Platform::VideoDriver() const { return impl_->driver; }
+uint32_t Platform::WindowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+
+void Platform::ToggleFullscreen() {
+  if (impl_->engine) impl_->ToggleFullscreen(*impl_->engine);
+}
+
+bool Platform::Fullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 std::string Platform::GlVersion() const { return impl_->glVersion; }
 std::string Platform::GlRenderer() const { return impl_->glRenderer; }
 
@@ -180,6 +239,7 @@ bool Platform::Open(Engine& engine, const PlatformConfig& config) {
   // focus, as on a phone, where it brings up the on-screen keyboard.
   SDL_StopTextInput();
   m.pointer = std::make_unique<PointerRouter>(engine.GetInput());
+  if (!config.offscreen) m.shape.emplace(WindowSize{config.width, config.height});
   m.UpdateSizes(engine);
   engine.GetLog().Info("Platform: " + m.driver + " video, " + m.glVersion + " (" + m.glRenderer + "), " +
                        std::to_string(engine.GetInput().ScreenWidth()) + "x" +
@@ -207,6 +267,7 @@ void Platform::Close() {
     m.sdlVideo = false;
   }
   m.pointer.reset();
+  m.shape.reset();
   m.engine = nullptr;
 }
 
@@ -241,8 +302,14 @@ void Platform::PumpEvents(Engine& engine) {
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_RESTORED: engine.SetPaused(false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: m.UpdateSizes(engine); break;
+          case SDL_WINDOWEVENT_CLOSE:
+            // The window's close control. SDL turns a close of its last window into SDL_QUIT
+            // as well, but only of the last one and only under its default hint: closing the
+            // game's window always ends the game.
+            if (e.window.windowID == SDL_GetWindowID(m.window)) engine.RequestQuit();
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: m.UpdateSizes(engine); break;
+          case SDL_WINDOWEVENT_RESIZED: m.OnResized(engine); break;
           default: break;
         }
         break;
@@ -268,20 +335,7 @@ void Platform::PumpEvents(Engine& engine) {
         p.FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, e.tfinger.touchId == SDL_MOUSE_TOUCHID);
         break;
       case SDL_TEXTINPUT: input.TypeText(e.text.text); break;
-      case SDL_KEYDOWN:
-        switch (e.key.keysym.sym) {
-          case SDLK_BACKSPACE: input.PressKey(Key::Backspace); break;  // repeats while held
-          case SDLK_RETURN:
-          case SDLK_KP_ENTER:
-            if (!e.key.repeat) input.PressKey(Key::Enter);
-            break;
-          case SDLK_ESCAPE:
-          case SDLK_AC_BACK:  // a phone's back key
-            if (!e.key.repeat) input.PressKey(Key::Escape);
-            break;
-          default: break;
-        }
-        break;
+      case SDL_KEYDOWN: m.OnKeyDown(engine, e.key); break;
       default: break;
     }
   }
@@ -330,6 +384,8 @@ int64_t Platform::Run(Engine& engine, const RunOptions& options, const std::func
       std::this_thread::sleep_until(frameStart);
     }
   }
+  // A close is made to last at once: nothing after this point may be allowed to lose it.
+  if (engine.QuitRequested()) engine.Prefs().Flush();
   return frames;
 }
 

@@ -10,7 +10,10 @@
 // The loop turns window events into the engine's primary pointer, typed text and screen size,
 // keeps the platform's text input on while the engine asks for it, pauses the engine while the
 // app is in the background or the window has lost focus (after one more frame that delivers
-// the pause), and caps the frame rate at the game's target (60 by default).
+// the pause), and caps the frame rate at the game's target (60 by default). A close request
+// (the window's close control, SDL_QUIT) ends the run before another frame starts, whatever
+// the game is doing, and the preferences store is flushed on the way out. A resized window keeps
+// the game's portrait aspect until the player drags it to another shape (WindowShape.h).
 
 #include <array>
 #include <cstdint>
@@ -71,6 +74,12 @@ class Platform {
   int FrameHeight() const;
   // A pixel of the captured frame, origin bottom-left; zero outside.
   std::array<uint8_t, 4> PixelAt(int x, int y) const;
+
+  // F11 and Alt+Enter toggle a fullscreen window on the desktop's own mode.
+  void ToggleFullscreen();
+  bool Fullscreen() const;
+  // The window's id in the platform's window events (0 when closed).
+  uint32_t WindowId() const;
 
   std::string VideoDriver() const;
   std::string GlVersion() const;

@@ -297,6 +297,7 @@ void UiSystem::DeliverText() {
       case Key::Backspace: f->Backspace(); break;
       case Key::Enter: EndFocus(true); break;
       case Key::Escape:
+        engine_.GetInput().TakeBack();
         if (f->Text() != f->atFocus_) {
           f->Write(f->atFocus_);
           f->Changed();

@@ -76,6 +76,7 @@ GameSceneParts BuildGameScene(Engine& e) {
   BuildOffense(e, *pc);
   SceneObject* canvas = BuildCanvas(e, *lm, *pc);
   BuildFrontEnd(e, *canvas, *lm, *dc, *gc);
+  BuildPausePanels(e, *canvas, *lm, *gc);
   BuildDefenseTemplates(e, *lm);
   return {lm, pc};
 }

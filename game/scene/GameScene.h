@@ -13,6 +13,7 @@ class PanelGroup;
 
 namespace game {
 
+class BackNavigator;
 class DataController;
 class GUIController;
 class LevelManager;
@@ -44,5 +45,9 @@ engine::SceneObject* BuildBallModel(engine::Engine& e, engine::SceneObject* pare
                                     const Skins& skin, engine::Vector3 scale);
 void BuildFrontEnd(engine::Engine& e, engine::SceneObject& canvas, LevelManager& lm, DataController& dc,
                    GUIController& gc);
+// The pause panel and the quit question, over the rest of the canvas (build them last), with the
+// script that answers Back.
+BackNavigator* BuildPausePanels(engine::Engine& e, engine::SceneObject& canvas, LevelManager& lm,
+                                GUIController& gc);
 
 }  // namespace game

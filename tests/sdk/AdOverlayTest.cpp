@@ -121,3 +121,28 @@ TEST_F(Overlay, IsRebuiltAboveEachNewScene) {
 }
 
 }  // namespace
+
+namespace {
+// Ticks after the overlay, as the scene's scripts do: what Back reaches below the advert.
+struct BackListener : engine::Script {
+  int heard = 0;
+  void OnTick() override { heard += GetEngine().GetInput().BackPressed() ? 1 : 0; }
+};
+}  // namespace
+
+TEST_F(Overlay, BackLeavesAFullScreenAdvertUpAndReachesNothingBelowIt) {
+  auto* below = eng->CreateObject("Scene")->AddComponent<BackListener>();
+  Ready(sdk::AdFormat::Rewarded);
+  ads->ShowRewardedAd("r");
+  eng->Step();
+  eng->GetInput().PressKey(engine::Key::Escape);
+  eng->Step();
+  EXPECT_EQ(below->heard, 0);
+  EXPECT_NE(overlay->AdPanel(), nullptr);
+  EXPECT_TRUE(ads->OnScreen().has_value());
+  ASSERT_TRUE(ui->Click(*overlay->CloseButton()));
+  eng->Step(2);
+  eng->GetInput().PressKey(engine::Key::Escape);
+  eng->Step();
+  EXPECT_EQ(below->heard, 1) << "with the advert gone, Back is the scene's again";
+}

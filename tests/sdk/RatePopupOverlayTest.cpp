@@ -105,3 +105,14 @@ TEST_F(RateOverlay, ItTakesThePointerFromTheSceneBelowAlsoAfterALoad) {
 }
 
 }  // namespace
+
+TEST_F(RateOverlay, BackIsLaterAndGoesNoFurther) {
+  popup->ShowNow();
+  eng->Step();
+  eng->GetInput().PressKey(engine::Key::Escape);
+  eng->Step();
+  EXPECT_FALSE(popup->Visible());
+  EXPECT_FALSE(popup->Rated());
+  EXPECT_TRUE(sent.empty());
+  EXPECT_FALSE(eng->GetInput().BackPressed()) << "taken: nothing below acts on it too";
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -277,4 +278,60 @@ TEST_F(HookTest, DestroyingOneComponentLeavesTheObject) {
   EXPECT_FALSE(h);
   EXPECT_NE(e.FindObject("Root"), nullptr);
   EXPECT_EQ(Take(), (std::vector<std::string>{"monitor.disable@2", "monitor.destroy@2"}));
+}
+
+namespace {
+struct FrozenTicker : Recorder {
+  using Recorder::Recorder;
+  bool TicksWhileFrozen() const override { return true; }
+};
+struct Stepper : Recorder {
+  using Recorder::Recorder;
+  TimedSequence EveryFrame() {
+    for (;;) {
+      Rec("sequence");
+      co_await WaitFrame{};
+    }
+  }
+  void OnStart() override {
+    Recorder::OnStart();
+    StartSequence(EveryFrame());
+    RegisterMethod("Later", [this] { Rec("call"); });
+    Invoke("Later", 0.05f);
+  }
+};
+}  // namespace
+
+TEST_F(HookTest, AFrozenFrameRunsOnlyPausesAndTheTicksThatAskForIt) {
+  e.CreateObject("Game")->AddComponent<Stepper>("game");
+  e.CreateObject("Pause")->AddComponent<FrozenTicker>("pause");
+  int callbacks = 0;
+  e.RegisterScene(1, [](Engine& eng) { eng.CreateObject("Other"); });
+  e.Step();
+  Take();
+  const int loads = e.LoadCount();
+  double clock = e.GetTime().TimeSinceStartPrecise();
+  e.SetFrozen(true);
+  e.Step();  // a frame already running is not cut short: this one is the first frozen frame
+  e.LoadScene(1);
+  e.MainThread().Post([&] { ++callbacks; });
+  e.SetPaused(true);
+  e.Step(5);
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"pause.tick@1", "game.pause@1", "pause.pause@1", "pause.tick@1",
+                                      "pause.tick@1", "pause.tick@1", "pause.tick@1", "pause.tick@1"}));
+  EXPECT_EQ(e.GetTime().TimeSinceStartPrecise(), clock);
+  EXPECT_EQ(e.GetTime().DeltaTime(), 0.0f);
+  EXPECT_EQ(e.GetTime().UnscaledDeltaTime(), 0.0f);
+  EXPECT_EQ(callbacks, 0);
+  EXPECT_EQ(e.LoadCount(), loads) << "a load waits for the thaw";
+  e.SetPaused(false);
+  e.Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"game.resume@1", "pause.resume@1", "pause.tick@1"}));
+  e.SetFrozen(false);
+  e.Step();
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(e.LoadCount(), loads + 1);
+  EXPECT_EQ(e.FindObject("Game"), nullptr) << "the waiting load ran";
+  EXPECT_EQ(e.GetTime().FrameCount(), 2);
 }

@@ -1,10 +1,12 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/MemoryPreferences.h"
 #include "engine/core/Script.h"
 #include "engine/platform/Platform.h"
 
@@ -29,6 +31,7 @@ class PlatformTest : public ::testing::Test {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = what;
+    e.window.windowID = platform.WindowId();
     Push(e);
   }
   void PushButton(Uint32 type, Uint32 which, int x, int y) {
@@ -153,6 +156,106 @@ TEST_F(PlatformTest, QuitEventEndsTheRunBeforeAnotherFrame) {
   Push(e);
   EXPECT_EQ(platform.Run(engine, RunOptions::Fixed(100, 1.0 / 60.0, false)), 0);
   EXPECT_TRUE(engine.QuitRequested());
+}
+
+namespace {
+void PushQuit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+// Fades a value a little every frame, and the close request arrives in its fifth frame.
+struct Fader : Script {
+  float alpha = 1.0f;
+  TimedSequence Fade() {
+    for (int frame = 1; alpha > 0.0f; ++frame) {
+      alpha -= 0.05f;
+      if (frame == 5) PushQuit();
+      co_await WaitFrame{};
+    }
+  }
+  void OnStart() override { StartSequence(Fade()); }
+};
+
+// Asks for a scene load in its third frame.
+struct Loader : Script {
+  int ticks = 0;
+  void OnTick() override {
+    if (++ticks == 3) GetEngine().LoadScene(1);
+  }
+};
+
+// A pause screen's script: the request arrives in its third tick.
+struct FrozenCloser : Script {
+  int ticks = 0;
+  bool TicksWhileFrozen() const override { return true; }
+  void OnTick() override {
+    if (++ticks == 3) PushQuit();
+  }
+};
+}  // namespace
+
+TEST_F(PlatformTest, ACloseRequestEndsTheRunOnTheFrameItArrivesWithTheStoreFlushed) {
+  struct Case {
+    const char* during;
+    std::function<void(Engine&)> arrange;
+    int64_t frames;  // the frame the request arrives in, the last one run
+  } cases[] = {
+      {"a scene load",
+       [](Engine& e) {
+         e.RegisterScene(1, [](Engine&) { PushQuit(); });
+         e.CreateObject("Loader")->AddComponent<Loader>();
+       },
+       4},
+      {"a fade", [](Engine& e) { e.CreateObject("Fader")->AddComponent<Fader>(); }, 5},
+      {"a frozen game (the pause panel)",
+       [](Engine& e) {
+         e.CreateObject("Pause")->AddComponent<FrozenCloser>();
+         e.Step();  // started and ticked once before the freeze
+         e.SetFrozen(true);
+       },
+       2},
+      {"the window's close control", [this](Engine&) { PushWindow(SDL_WINDOWEVENT_CLOSE); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.during);
+    platform.Close();
+    Engine e;
+    e.GetLog().SetCapture(true);
+    auto store = std::make_unique<MemoryPreferences>();
+    MemoryPreferences* prefs = store.get();
+    e.SetPreferences(std::move(store));
+    ASSERT_TRUE(platform.Open(e, {320, 200, true, "platform test"}));
+    c.arrange(e);
+    prefs->SetInt("Progress", 3);
+    EXPECT_EQ(platform.Run(e, RunOptions::Fixed(100, 1.0 / 60.0, false)), c.frames);
+    EXPECT_TRUE(e.QuitRequested());
+    EXPECT_EQ(prefs->FlushCount(), 1);
+    EXPECT_TRUE(prefs->KeysWrittenSinceFlush().empty());
+    platform.Close();
+  }
+}
+
+TEST_F(PlatformTest, F11AndAltEnterToggleFullscreenAndAltEnterTypesNothing) {
+  auto key = [&](SDL_Keycode k, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    Push(e);
+    platform.Run(engine, RunOptions::Fixed(1, 1.0 / 60.0, false));
+  };
+  ASSERT_FALSE(platform.Fullscreen());
+  key(SDLK_F11, 0);
+  if (!platform.Fullscreen()) GTEST_SKIP() << "this video driver has no fullscreen";
+  key(SDLK_RETURN, KMOD_LALT);
+  EXPECT_FALSE(platform.Fullscreen());
+  EXPECT_TRUE(engine.GetInput().TextEvents().empty()) << "a shortcut, not a confirmed entry";
+  key(SDLK_RETURN, 0);
+  EXPECT_FALSE(platform.Fullscreen());
+  ASSERT_EQ(engine.GetInput().TextEvents().size(), 1u);
+  EXPECT_EQ(engine.GetInput().TextEvents()[0].key, Key::Enter);
 }
 
 TEST(PlatformClosedTest, RunWithoutOpenLogsAndReturns) {
