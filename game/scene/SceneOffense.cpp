@@ -41,6 +41,8 @@ const Vector3 TEAMMATE_SPOTS[5] = {{0, 0, 0}, {-4.5f, 0, 4}, {4.5f, 0, 5.5f}, {-
 const int JERSEY_NUMBERS[5] = {12, 80, 11, 23, 88};
 // A teammate's origin is at hip height: the hand point (0.2 above, 0.65 ahead) is then at his hands.
 const float HIP = HumanRig::HipHeight();
+// The screen shape the cameras are framed for (width / height).
+constexpr float PORTRAIT_ASPECT = 9.0f / 16.0f;
 
 ParticleSettings ConfettiSettings() {
   ParticleSettings s;
@@ -243,6 +245,8 @@ void BuildOffense(Engine& e, PlayerController& pc) {
   Camera* mc = mcObj->AddComponent<Camera>();
   mc->isMain = true;
   mc->fieldOfView = 58.0f;
+  // Framed for a 9:16 phone: a taller one sees more field instead of losing the wide receivers.
+  mc->holdWidthBelowAspect = PORTRAIT_ASPECT;
   AddConfetti(e, *mcObj);
 
   SceneObject* tdcObj = e.CreateObject("TouchDownCamera", &players);
@@ -250,6 +254,7 @@ void BuildOffense(Engine& e, PlayerController& pc) {
   tdcObj->SetLocalRotation(Quaternion::Euler(30, -120, 0));
   Camera* tdc = tdcObj->AddComponent<Camera>();
   tdc->fieldOfView = 50.0f;
+  tdc->holdWidthBelowAspect = PORTRAIT_ASPECT;
   AddConfetti(e, *tdcObj);
   tdcObj->SetActive(false);
 }
