@@ -28,7 +28,7 @@ constexpr float GOAL_Z = 110.0f;
 // over run; about 10 degrees, well inside the half of the vertical angle).
 constexpr float FOLLOW_MIN_HEIGHT = 3.0f;
 constexpr float FOLLOW_MAX_RISE = 0.18f;
-}
+}  // namespace
 
 Vector3 PlayerController::ShotDirection(Vector3 ballPos, float aimX, float aimY) {
   // Towards the aim point; a close shot flattens and is stretched to the shot length.
@@ -77,8 +77,7 @@ void PlayerController::FollowBallPhase() {
     flat = std::hypot(look.x, look.z);
   }
   look.y = std::min(look.y, flat * FOLLOW_MAX_RISE);
-  if (flat > 1e-4f)
-    cam.SetRotation(Quaternion::Slerp(cam.Rotation(), Quaternion::LookRotation(look), dt));
+  if (flat > 1e-4f) cam.SetRotation(Quaternion::Slerp(cam.Rotation(), Quaternion::LookRotation(look), dt));
 }
 
 bool PlayerController::WindUpPhase() {
