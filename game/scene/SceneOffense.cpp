@@ -18,6 +18,7 @@
 #include "game/defense/BallTrigger.h"
 #include "game/defense/PlayerCollider.h"
 #include "game/frontend/Skins.h"
+#include "game/offense/CarrierMarker.h"
 #include "game/offense/PlayerController.h"
 #include "game/offense/ThrowHand.h"
 #include "game/offense/TrajectorySimulation.h"
@@ -257,6 +258,15 @@ void BuildOffense(Engine& e, PlayerController& pc) {
   tdc->holdWidthBelowAspect = PORTRAIT_ASPECT;
   AddConfetti(e, *tdcObj);
   tdcObj->SetActive(false);
+
+  // The carrier's mark: a bright pointer over his helmet. Made last, so that nothing made before
+  // it changes.
+  SceneObject* markObj = e.CreateObject("CarrierMarker", &players);
+  markObj->AddComponent<CarrierMarker>()->offense = &pc;
+  AddMesh(e, markObj, "Pointer", Mesh::Cone(0.3f, 0.55f, 20),
+          Mat(Color::FromBytes(255, 214, 40), Shading::Unlit), {0, 0, 0})
+      ->Object()
+      .SetLocalRotation(Quaternion::Euler(180, 0, 0));
 }
 
 }  // namespace game
