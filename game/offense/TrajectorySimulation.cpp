@@ -46,7 +46,10 @@ constexpr int MAX_EXTRA_STEPS = 400;
 }  // namespace
 
 void TrajectorySimulation::OnTick() {
-  if (!isActive) return;
+  if (!isActive) {
+    onTarget = false;  // no aim, no verdict
+    return;
+  }
   Engine& e = GetEngine();
   float dt = e.GetTime().DeltaTime();
   if (colorK < 1.0f) colorK += 2.5f * dt;
