@@ -22,6 +22,10 @@ class Camera : public RenderComponent {
   RenderKind Kind() const override { return RenderKind::Camera; }
 
   float fieldOfView = 60.0f;  // vertical, degrees
+  // Screens narrower than this width / height ratio keep the horizontal angle that fieldOfView
+  // gives at exactly this ratio (and see more above and below) instead of losing width; wider
+  // ones keep the vertical angle. 0: the vertical angle on every screen.
+  float holdWidthBelowAspect = 0.0f;
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   Color clearColor{0.53f, 0.76f, 0.92f, 1.0f};
@@ -34,6 +38,9 @@ class Camera : public RenderComponent {
   int depth = 0;
 
   float Aspect() const;
+  // The vertical angle in degrees this screen gets: fieldOfView, or wider on a screen narrower
+  // than holdWidthBelowAspect. Drawing and picking both go through it.
+  float VerticalFieldOfView() const;
   // Through the pixel from the camera; the ray starts on the near plane.
   Ray ScreenPointToRay(Vector2 pixel) const;
   // x, y in pixels (bottom-left origin), z = distance along the view axis (negative behind).

@@ -428,6 +428,14 @@ void UiSystem::DrawWorldWidgets(UiPainter& painter) {
     Vector3 p = o.Position();
     Vector3 sp = camera->WorldToScreenPoint(p);
     if (sp.z <= camera->nearClip) continue;
+    // The map below is linear, taken at the pivot: for a widget reaching to or behind the near
+    // plane (a yard number on the ground beside the camera) it blows the pivot's nearness up
+    // over the whole rectangle and paints it across the screen. Such a widget is cut by the
+    // near plane anyway: leave it out.
+    bool crossesNearPlane = false;
+    for (const Vector3& corner : rect.WorldCorners())
+      if (camera->WorldToScreenPoint(corner).z <= camera->nearClip) crossesNearPlane = true;
+    if (crossesNearPlane) continue;
     // Project small steps along the rectangle's axes: the local map around the pivot.
     Vector3 lossy = o.LossyScale();
     float worldPerUnit = std::max(std::fabs(lossy.x), std::fabs(lossy.y));

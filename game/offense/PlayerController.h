@@ -90,7 +90,8 @@ class PlayerController : public engine::Script {
   Handle<engine::Camera> TDC;  // touchdown camera
   Handle<engine::Camera> MC;   // main camera
   Handle<LevelManager> LM;
-  Vector3 tPos;  // world point the tracking camera moves to; held once the ball is past z = 105
+  Vector3 tPos;   // world point the tracking camera moves to; held once the ball is past z = 105
+  Vector3 tLook;  // world point the tracking camera looks at: the ball, held with tPos
   std::vector<Handle<SceneObject>> allBalls;  // one ball per skin, by skin number
   Handle<DataController> DC;
 

@@ -1,5 +1,6 @@
 // Aiming, the field-goal shot and the camera that follows it.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/AnimationController.h"
@@ -23,7 +24,11 @@ using namespace engine;
 
 namespace {
 constexpr float GOAL_Z = 110.0f;
-}
+// The camera that follows the shot: its lowest height, and how steeply it may look up (rise
+// over run; about 10 degrees, well inside the half of the vertical angle).
+constexpr float FOLLOW_MIN_HEIGHT = 3.0f;
+constexpr float FOLLOW_MAX_RISE = 0.18f;
+}  // namespace
 
 Vector3 PlayerController::ShotDirection(Vector3 ballPos, float aimX, float aimY) {
   // Towards the aim point; a close shot flattens and is stretched to the shot length.
@@ -51,10 +56,28 @@ void PlayerController::FollowBallPhase() {
   float dt = Dt();
   if (followBallPos.y > 0.0f) followBallPos.y = Mathf::Lerp(followBallPos.y, 1.0f, 4.0f * dt);
   // Beyond z = 105 the camera's target stays where it was: it watches the ball go through.
-  if (ball->Position().z < 105.0f) tPos = ball->Position() + followBallPos;
+  if (ball->Position().z < 105.0f) {
+    tLook = ball->Position();
+    tPos = tLook + followBallPos;
+    // Not down at the grass with a ball that rolls out: from that low the field is a bare slab.
+    tPos.y = std::max(tPos.y, FOLLOW_MIN_HEIGHT);
+  } else {
+    // Through (or past) the posts: the view settles down on the end zone under the ball, so the
+    // result panels stand over the field rather than over the sky.
+    tLook.y = Mathf::Lerp(tLook.y, 0.0f, dt);
+  }
   SceneObject& cam = mc->Object();
   cam.SetPosition(Vector3::Lerp(cam.Position(), tPos, dt));
-  cam.SetRotation(Quaternion::Slerp(cam.Rotation(), Quaternion::LookRotation(tPos - cam.Position()), dt));
+  // At the ball, not at the camera's own destination (which it reaches, and then looks any way
+  // at all), and never so far up that the field leaves the bottom of the picture.
+  Vector3 look = tLook - cam.Position();
+  float flat = std::hypot(look.x, look.z);
+  if (flat < 1.0f) {
+    look = cam.Forward();
+    flat = std::hypot(look.x, look.z);
+  }
+  look.y = std::min(look.y, flat * FOLLOW_MAX_RISE);
+  if (flat > 1e-4f) cam.SetRotation(Quaternion::Slerp(cam.Rotation(), Quaternion::LookRotation(look), dt));
 }
 
 bool PlayerController::WindUpPhase() {

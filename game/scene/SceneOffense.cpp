@@ -18,6 +18,7 @@
 #include "game/defense/BallTrigger.h"
 #include "game/defense/PlayerCollider.h"
 #include "game/frontend/Skins.h"
+#include "game/offense/CarrierMarker.h"
 #include "game/offense/PlayerController.h"
 #include "game/offense/ThrowHand.h"
 #include "game/offense/TrajectorySimulation.h"
@@ -41,6 +42,8 @@ const Vector3 TEAMMATE_SPOTS[5] = {{0, 0, 0}, {-4.5f, 0, 4}, {4.5f, 0, 5.5f}, {-
 const int JERSEY_NUMBERS[5] = {12, 80, 11, 23, 88};
 // A teammate's origin is at hip height: the hand point (0.2 above, 0.65 ahead) is then at his hands.
 const float HIP = HumanRig::HipHeight();
+// The screen shape the cameras are framed for (width / height).
+constexpr float PORTRAIT_ASPECT = 9.0f / 16.0f;
 
 ParticleSettings ConfettiSettings() {
   ParticleSettings s;
@@ -243,6 +246,8 @@ void BuildOffense(Engine& e, PlayerController& pc) {
   Camera* mc = mcObj->AddComponent<Camera>();
   mc->isMain = true;
   mc->fieldOfView = 58.0f;
+  // Framed for a 9:16 phone: a taller one sees more field instead of losing the wide receivers.
+  mc->holdWidthBelowAspect = PORTRAIT_ASPECT;
   AddConfetti(e, *mcObj);
 
   SceneObject* tdcObj = e.CreateObject("TouchDownCamera", &players);
@@ -250,8 +255,18 @@ void BuildOffense(Engine& e, PlayerController& pc) {
   tdcObj->SetLocalRotation(Quaternion::Euler(30, -120, 0));
   Camera* tdc = tdcObj->AddComponent<Camera>();
   tdc->fieldOfView = 50.0f;
+  tdc->holdWidthBelowAspect = PORTRAIT_ASPECT;
   AddConfetti(e, *tdcObj);
   tdcObj->SetActive(false);
+
+  // The carrier's mark: a bright pointer over his helmet. Made last, so that nothing made before
+  // it changes.
+  SceneObject* markObj = e.CreateObject("CarrierMarker", &players);
+  markObj->AddComponent<CarrierMarker>()->offense = &pc;
+  AddMesh(e, markObj, "Pointer", Mesh::Cone(0.3f, 0.55f, 20),
+          Mat(Color::FromBytes(255, 214, 40), Shading::Unlit), {0, 0, 0})
+      ->Object()
+      .SetLocalRotation(Quaternion::Euler(180, 0, 0));
 }
 
 }  // namespace game
