@@ -15,9 +15,8 @@ void EffectsSystem::OnRender() {
   double now = engine_.GetTime().TimeSinceStartPrecise();
   // Inactive effects are stepped too: their particles and trail points age out while hidden,
   // as they would on screen.
-  for (Component* c : engine_.AllComponents()) {
-    auto* rc = dynamic_cast<RenderComponent*>(c);
-    if (!rc) continue;
+  for (Component* c : engine_.ComponentsOf<RenderComponent>()) {
+    auto* rc = static_cast<RenderComponent*>(c);
     if (rc->Kind() == RenderKind::Trail) {
       static_cast<Trail*>(rc)->Simulate(now);
     } else if (rc->Kind() == RenderKind::Particles) {
