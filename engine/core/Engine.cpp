@@ -574,6 +574,10 @@ void Engine::Frame(double unscaledDt) {
   {
     FrameStats::Scope scripts(stats_, FramePhase::Scripts);
     RunFrameTicks();
+  }
+
+  {
+    FrameStats::Scope sequences(stats_, FramePhase::Sequences);
     scheduler_.RunSequencePhase();
     scheduler_.RunDelayedCalls();
   }
@@ -596,9 +600,15 @@ void Engine::Frame(double unscaledDt) {
   {
     // The immediate-mode pass, the end-of-frame waits, then a second destruction point for what
     // they marked.
+    {
+      FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+      RunGuiPass();
+    }
+    {
+      FrameStats::Scope sequences(stats_, FramePhase::Sequences);
+      scheduler_.RunEndOfFrame();
+    }
     FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    RunGuiPass();
-    scheduler_.RunEndOfFrame();
     DestroyMarked();
     for (auto& m : modules_) m->OnEndFrame();
   }
