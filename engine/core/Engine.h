@@ -232,10 +232,13 @@ class Engine {
   void AdoptRoot(std::unique_ptr<SceneObject> obj);
   void TearDown(const std::vector<SceneObject*>& roots);
 
+  // The shortest list that holds every T: its own, the scripts for a script type, or all.
   template <class T>
   const std::vector<Component*>& SearchListFor() const {
     if constexpr (ListedKind<T>)
       return ComponentsOf<T>();
+    else if constexpr (std::derived_from<T, Script>)
+      return ComponentsOf<Script>();
     else
       return components_;
   }
