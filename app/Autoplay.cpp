@@ -1,6 +1,7 @@
 #include "Autoplay.h"
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 #include "engine/render/Camera.h"
@@ -23,6 +24,13 @@ using game::LevelManager;
 using game::PlayerController;
 
 namespace {
+
+// CPU time of this thread, the one that runs the frame.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 bool Shown(const Handle<PanelGroup>& p) {
   return p && p->Object().ActiveInHierarchy() && p->Alpha() >= 0.99f;
@@ -56,6 +64,11 @@ bool AutoplayBot::PressButtonOn(SceneObject* obj) {
 void AutoplayBot::FindControllers() {
   // Looked up once per scene load, not every frame: a type search walks every component.
   if (sceneLoad_ == engine_.LoadCount() && lm_ && pc_) return;
+  if (sceneLoad_ != engine_.LoadCount()) {
+    // A play runs from its load: its frames and main-thread CPU are counted from here.
+    playStartFrame_ = engine_.GetTime().FrameCount();
+    playStartCpu_ = ThreadCpuSeconds();
+  }
   sceneLoad_ = engine_.LoadCount();
   lm_ = engine_.FindFirst<LevelManager>();
   pc_ = engine_.FindFirst<PlayerController>();
@@ -87,7 +100,15 @@ void AutoplayBot::NotePlayEnd() {
                     : tackled     ? "tackled"
                     : missed      ? "missed_shot"
                                   : "full_time";
-  engine_.Stats().AddEntry("plays", {{"level", LevelManager::Level}, {"result", how}});
+  // "frames" follows the seed; "cpu_ms" and "x_real_time" are timings and vary from run to run.
+  const int64_t frames = engine_.GetTime().FrameCount() - playStartFrame_;
+  const double cpuMs = (ThreadCpuSeconds() - playStartCpu_) * 1000.0;
+  const double realMs = static_cast<double>(frames) * engine_.Config().fixedDt * 1000.0;
+  engine_.Stats().AddEntry("plays", {{"level", LevelManager::Level},
+                                     {"result", how},
+                                     {"frames", frames},
+                                     {"cpu_ms", cpuMs},
+                                     {"x_real_time", cpuMs > 0.0 ? realMs / cpuMs : 0.0}});
 }
 
 // Every rewarded revive the game granted: into the run report's "revives". The game's count

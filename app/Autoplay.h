@@ -73,7 +73,9 @@ class AutoplayBot : public engine::EngineModule {
   bool wantsShot_ = false;
   int64_t aimStartFrame_ = -1;  // when the current aim began
   int taps_ = 0;
-  int notedLoad_ = -1;  // the load whose play end is in the report
+  int notedLoad_ = -1;          // the load whose play end is in the report
+  int64_t playStartFrame_ = 0;  // the frame of the current play's load
+  double playStartCpu_ = 0.0;   // thread CPU seconds then
 
   engine::Random shopRng_;  // the bot's choices between matches
   engine::Handle<game::GUIController> gc_;

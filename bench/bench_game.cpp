@@ -1,6 +1,10 @@
 // One frame of the real game scene in mid-play, headless: the offense running, a pass in the air,
 // the line-up awake. The physics share of that frame is reported beside it.
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
@@ -65,5 +69,35 @@ static void BM_GameFrameMidPlay(benchmark::State& state) {
   state.counters["objects"] = e->ObjectCount();
 }
 BENCHMARK(BM_GameFrameMidPlay)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+namespace {
+// Resident set size of this process now, in kB.
+double ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0.0, resident = 0.0;
+  statm >> pages >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+}  // namespace
+
+// A scene load of the game and the rest of its frame, over and over: the time of one, and how
+// much the process grew from the 10th load to the last (what a long session would leak).
+static void BM_GameSceneLoad(benchmark::State& state) {
+  std::unique_ptr<Engine> e = MidPlay();
+  double rssAtTen = 0.0;
+  int loads = 0;
+  for (auto _ : state) {
+    e->LoadScene(0);
+    e->Step();
+    if (++loads == 10) {
+      state.PauseTiming();
+      rssAtTen = ResidentKb();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["rss_growth_kb"] = ResidentKb() - rssAtTen;
+  state.counters["objects"] = e->ObjectCount();
+}
+BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 BENCHMARK_MAIN();

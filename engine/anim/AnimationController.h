@@ -44,6 +44,7 @@ class SceneObject;
 
 class AnimationController : public Component {
  public:
+  using ListedAs = AnimationController;
   struct TriggerState {
     bool pending = false;
     int64_t setFrame = -1;       // frame in which it last latched (-1: never)
@@ -51,7 +52,7 @@ class AnimationController : public Component {
     int64_t consumedFrame = -1;  // frame in which a transition last consumed it
   };
 
-  AnimationController() = default;
+  AnimationController() { JoinKind<AnimationController>(); }
   ~AnimationController() override;
 
   // Copies the graph, looks up its clips and binds the bones under this object by name (the

@@ -9,8 +9,8 @@ namespace engine {
 
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
   // Controllers attached before the module existed.
-  for (Component* c : engine_.AllComponents())
-    if (auto* a = dynamic_cast<AnimationController*>(c)) Register(*a);
+  for (Component* c : engine_.ComponentsOf<AnimationController>())
+    Register(*static_cast<AnimationController*>(c));
 }
 
 AnimationSystem::~AnimationSystem() = default;

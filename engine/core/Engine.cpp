@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_set>
 
 #include "engine/core/Assets.h"
 #include "engine/core/MemoryPreferences.h"
@@ -158,8 +157,9 @@ void Engine::Destroy(Component* c) {
 
 void Engine::CollectScripts(SceneObject* obj, std::vector<Script*>& out, bool activeOnly) const {
   if (activeOnly && !obj->activeInHierarchy_) return;
-  for (auto& c : obj->components_)
-    if (auto* s = dynamic_cast<Script*>(c.get())) out.push_back(s);
+  if (obj->HasKind<Script>())
+    for (auto& c : obj->components_)
+      if (c->IsKind<Script>()) out.push_back(static_cast<Script*>(c.get()));
   for (auto& child : obj->children_) CollectScripts(child.get(), out, activeOnly);
 }
 
@@ -184,16 +184,23 @@ void Engine::TearDown(const std::vector<SceneObject*>& roots) {
     if (s->created_) SafeCall(s, "destroy", [&] { s->OnDestroy(); });
   std::vector<Component*> comps;
   for (SceneObject* r : roots) CollectComponents(r, comps);
+  KindMask kinds = 0;
   for (Component* c : comps) {
     c->OnDetached();
-    if (auto* s = dynamic_cast<Script*>(c)) {
+    c->leaving_ = true;
+    kinds |= c->kinds_;
+    if (c->IsKind<Script>()) {
+      auto* s = static_cast<Script*>(c);
       scheduler_.StopAll(*s);
       scheduler_.CancelInvoke(*s);
     }
   }
-  std::unordered_set<const Component*> gone(comps.begin(), comps.end());
-  std::erase_if(components_, [&](const Component* c) { return gone.count(c) > 0; });
-  std::erase_if(scripts_, [&](const Script* s) { return gone.count(s) > 0; });
+  // One sweep per list the subtrees were on, by the flag: no search per component.
+  auto leaving = [](const Component* c) { return c->leaving_; };
+  std::erase_if(components_, leaving);
+  std::erase_if(scripts_, leaving);
+  for (int k = 0; k < MAX_KINDS; ++k)
+    if (kinds & (KindMask{1} << k)) std::erase_if(kindLists_[static_cast<size_t>(k)], leaving);
   for (SceneObject* r : roots) objectCount_ -= CountObjects(r);
 }
 
@@ -215,19 +222,27 @@ void Engine::DestroyNow(SceneObject* obj) {
 
 void Engine::DestroyComponentNow(Component* c) {
   SceneObject* obj = c->object_;
-  if (auto* s = dynamic_cast<Script*>(c)) {
+  if (c->IsKind<Script>()) {
+    auto* s = static_cast<Script*>(c);
     DisableScript(*s);
     if (s->created_) SafeCall(s, "destroy", [&] { s->OnDestroy(); });
   }
   c->OnDetached();
-  std::erase(components_, c);
-  if (auto* s = dynamic_cast<Script*>(c)) std::erase(scripts_, s);
+  Unlist(c);
   auto& list = obj->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
   if (it != list.end()) {
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    obj->RefreshKinds();
   }
+}
+
+void Engine::Unlist(Component* c) {
+  std::erase(components_, c);
+  if (c->IsKind<Script>()) std::erase(scripts_, static_cast<Script*>(c));
+  for (int k = 0; k < MAX_KINDS; ++k)
+    if (c->kinds_ & (KindMask{1} << k)) std::erase(kindLists_[static_cast<size_t>(k)], c);
 }
 
 void Engine::DestroyMarked() {
@@ -250,10 +265,12 @@ void Engine::DestroyMarked() {
 void Engine::OnComponentAttached(Component& c) {
   c.serial_ = nextSerial_++;
   components_.push_back(&c);
+  for (int k = 0; k < MAX_KINDS; ++k)
+    if (c.kinds_ & (KindMask{1} << k)) kindLists_[static_cast<size_t>(k)].push_back(&c);
   if (c.object_->marked_) c.marked_ = true;
   c.OnAttached();
-  auto* s = dynamic_cast<Script*>(&c);
-  if (!s) return;
+  if (!c.IsKind<Script>()) return;
+  auto* s = static_cast<Script*>(&c);
   scripts_.push_back(s);
   if (HooksDeferred() || !c.object_->ActiveInHierarchy() || c.marked_) return;
   CreateScript(*s);
@@ -294,8 +311,9 @@ void Engine::OnActivationChanged(const std::vector<SceneObject*>& changed, bool)
   if (HooksDeferred()) return;
   std::vector<Script*> scripts;
   for (SceneObject* o : changed)
-    for (auto& c : o->components_)
-      if (auto* s = dynamic_cast<Script*>(c.get())) scripts.push_back(s);
+    if (o->HasKind<Script>())
+      for (auto& c : o->components_)
+        if (c->IsKind<Script>()) scripts.push_back(static_cast<Script*>(c.get()));
   // Handles: a hook below may destroy or deactivate what comes after it.
   std::vector<Handle<Script>> handles(scripts.begin(), scripts.end());
   std::vector<Handle<Script>> activated, deactivated;
@@ -410,8 +428,9 @@ void Engine::ReportHookFailure(const Script* script, const char* hook, const std
 namespace {
 std::vector<Handle<Script>> ScriptsOf(SceneObject& obj) {
   std::vector<Handle<Script>> out;
+  if (!obj.HasKind<Script>()) return out;
   for (const auto& c : obj.Components())
-    if (auto* s = dynamic_cast<Script*>(c.get())) out.push_back(s);
+    if (c->IsKind<Script>()) out.push_back(static_cast<Script*>(c.get()));
   return out;
 }
 bool CanReceive(const Script* s) { return s && s->Created() && !s->IsMarkedForDestruction(); }
@@ -559,6 +578,10 @@ void Engine::Frame(double unscaledDt) {
   {
     FrameStats::Scope scripts(stats_, FramePhase::Scripts);
     RunFrameTicks();
+  }
+
+  {
+    FrameStats::Scope sequences(stats_, FramePhase::Sequences);
     scheduler_.RunSequencePhase();
     scheduler_.RunDelayedCalls();
   }
@@ -581,9 +604,15 @@ void Engine::Frame(double unscaledDt) {
   {
     // The immediate-mode pass, the end-of-frame waits, then a second destruction point for what
     // they marked.
+    {
+      FrameStats::Scope scripts(stats_, FramePhase::Scripts);
+      RunGuiPass();
+    }
+    {
+      FrameStats::Scope sequences(stats_, FramePhase::Sequences);
+      scheduler_.RunEndOfFrame();
+    }
     FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    RunGuiPass();
-    scheduler_.RunEndOfFrame();
     DestroyMarked();
     for (auto& m : modules_) m->OnEndFrame();
   }

@@ -129,21 +129,27 @@ class Engine {
   SceneObject* FindObject(std::string_view name) const;
   template <class T>
   T* FindFirst() const {
-    for (Component* c : components_)
-      if (c && c->object_->ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (Component* c : SearchListFor<T>())
+      if (c->object_->ActiveInHierarchy())
+        if (T* t = SceneObject::As<T>(c)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindAll() const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (c && c->object_->ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (Component* c : SearchListFor<T>())
+      if (c->object_->ActiveInHierarchy())
+        if (T* t = SceneObject::As<T>(c)) out.push_back(t);
     return out;
   }
-  // Every live component in creation order (for modules that walk their kind).
+  // Every live component in creation order. Modules that step a kind walk ComponentsOf instead.
   const std::vector<Component*>& AllComponents() const { return components_; }
+  // The live components of a listed kind, active or not, in creation order (static_cast them
+  // to T). The list grows when a hook attaches a component of the kind: walk it by index.
+  template <ListedKind T>
+  const std::vector<Component*>& ComponentsOf() const {
+    return kindLists_[static_cast<size_t>(KindOf<T>())];
+  }
   std::vector<SceneObject*> Roots() const;
   int ObjectCount() const { return objectCount_; }
 
@@ -236,6 +242,18 @@ class Engine {
   void AdoptRoot(std::unique_ptr<SceneObject> obj);
   void TearDown(const std::vector<SceneObject*>& roots);
 
+  // The shortest list that holds every T: its own, the scripts for a script type, or all.
+  template <class T>
+  const std::vector<Component*>& SearchListFor() const {
+    if constexpr (ListedKind<T>)
+      return ComponentsOf<T>();
+    else if constexpr (std::derived_from<T, Script>)
+      return ComponentsOf<Script>();
+    else
+      return components_;
+  }
+  void Unlist(Component* c);
+
   friend class SceneObject;
 
   EngineConfig config_;
@@ -256,12 +274,12 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> sceneRoots_;
   std::vector<std::unique_ptr<SceneObject>> persistentRoots_;
-  std::vector<Component*> components_;  // creation order; null slots compacted at safe points
+  std::vector<Component*> components_;  // creation order
+  std::vector<std::vector<Component*>> kindLists_ = std::vector<std::vector<Component*>>(MAX_KINDS);
   std::vector<Script*> scripts_;
   std::vector<Handle<Script>> startQueue_;
   std::vector<Handle<SceneObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
-  bool needsCompact_ = false;
   int objectCount_ = 0;
   uint64_t nextSerial_ = 1;
   int deferHooks_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/core/FrameStats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include <sys/resource.h>
@@ -8,26 +9,51 @@
 namespace engine {
 
 namespace {
-const char* PHASE_NAMES[FrameStats::PHASES] = {"physics", "scripts", "animation", "ui", "render"};
+const char* PHASE_NAMES[FrameStats::PHASES] = {"physics",   "scripts", "sequences",
+                                               "animation", "ui",      "render"};
 
-nlohmann::json Percentiles(std::vector<float> v) {
+nlohmann::json Percentiles(const DurationHistogram& h) {
   nlohmann::json j;
-  if (v.empty()) {
-    j["p50_ms"] = 0.0;
-    j["p99_ms"] = 0.0;
-    j["max_ms"] = 0.0;
-    return j;
-  }
-  std::sort(v.begin(), v.end());
-  auto at = [&](double q) {
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-  };
-  j["p50_ms"] = at(0.50) * 1000.0;
-  j["p99_ms"] = at(0.99) * 1000.0;
-  j["max_ms"] = v.back() * 1000.0;
+  j["p50_ms"] = h.Quantile(0.50) * 1000.0;
+  j["p99_ms"] = h.Quantile(0.99) * 1000.0;
+  j["max_ms"] = h.Max() * 1000.0;
   return j;
 }
 }  // namespace
+
+// --- histogram ---------------------------------------------------------------------------------
+
+int DurationHistogram::BucketOf(double seconds) {
+  if (!(seconds >= MIN_SECONDS)) return 0;  // NaN too
+  int b = 1 + static_cast<int>(std::log(seconds / MIN_SECONDS) / std::log(GROWTH));
+  return std::min(b, BUCKETS - 1);
+}
+
+double DurationHistogram::BucketMid(int bucket) {
+  if (bucket == 0) return 0.5 * MIN_SECONDS;
+  // Geometric middle of [MIN * G^(b-1), MIN * G^b): at most half a bucket (0.5 %) from any value in it.
+  return MIN_SECONDS * std::pow(GROWTH, bucket - 0.5);
+}
+
+void DurationHistogram::Add(double seconds) {
+  ++counts_[static_cast<size_t>(BucketOf(seconds))];
+  ++count_;
+  if (seconds > max_) max_ = seconds;
+}
+
+double DurationHistogram::Quantile(double q) const {
+  if (count_ == 0) return 0.0;
+  // The same rank as indexing the sorted values at q * (n - 1), rounded.
+  auto rank = static_cast<int64_t>(std::clamp(q, 0.0, 1.0) * static_cast<double>(count_ - 1) + 0.5);
+  int64_t seen = 0;
+  for (int b = 0; b < BUCKETS; ++b) {
+    seen += counts_[static_cast<size_t>(b)];
+    if (seen > rank) return b == BUCKETS - 1 ? max_ : std::min(BucketMid(b), max_);
+  }
+  return max_;
+}
+
+// --- frame stats -------------------------------------------------------------------------------
 
 FrameStats::FrameStats() : startWall_(Clock::now()), frameStart_(startWall_) {}
 
@@ -37,14 +63,18 @@ void FrameStats::BeginFrame() {
 }
 
 void FrameStats::EndFrame() {
-  Row r;
-  r.total = static_cast<float>(std::chrono::duration<double>(Clock::now() - frameStart_).count());
-  for (int i = 0; i < PHASES; ++i) r.phase[i] = static_cast<float>(current_[i]);
-  frames_.push_back(r);
+  double total = std::chrono::duration<double>(Clock::now() - frameStart_).count();
+  ++frames_;
+  frameSeconds_ += total;
+  total_.Add(total);
+  for (int i = 0; i < PHASES; ++i) phases_[static_cast<size_t>(i)].Add(current_[static_cast<size_t>(i)]);
+  if (loadThisFrame_ && !sceneLoads_.empty()) sceneLoads_.back().frameSeconds = static_cast<float>(total);
+  loadThisFrame_ = false;
 }
 
 void FrameStats::AddSceneLoad(int index, double seconds) {
-  sceneLoads_.push_back({{"scene", index}, {"ms", seconds * 1000.0}});
+  sceneLoads_.push_back({index, static_cast<float>(seconds), 0.0f});
+  loadThisFrame_ = true;
 }
 
 void FrameStats::AddEntry(const std::string& list, nlohmann::json entry) {
@@ -53,7 +83,7 @@ void FrameStats::AddEntry(const std::string& list, nlohmann::json entry) {
 
 nlohmann::json FrameStats::Report() const {
   nlohmann::json j;
-  j["frames"] = frames_.size();
+  j["frames"] = frames_;
   j["wall_seconds"] = std::chrono::duration<double>(Clock::now() - startWall_).count();
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
@@ -61,21 +91,20 @@ nlohmann::json FrameStats::Report() const {
                      static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
   j["peak_rss_kb"] = ru.ru_maxrss;
 
-  std::vector<float> totals;
-  totals.reserve(frames_.size());
-  for (const Row& r : frames_) totals.push_back(r.total);
-  nlohmann::json frame = Percentiles(totals);
-  for (int i = 0; i < PHASES; ++i) {
-    std::vector<float> v;
-    v.reserve(frames_.size());
-    for (const Row& r : frames_) v.push_back(r.phase[i]);
-    frame["phases"][PHASE_NAMES[i]] = Percentiles(std::move(v));
-  }
+  nlohmann::json frame = Percentiles(total_);
+  for (int i = 0; i < PHASES; ++i)
+    frame["phases"][PHASE_NAMES[i]] = Percentiles(phases_[static_cast<size_t>(i)]);
+  frame["total_ms"] = frameSeconds_ * 1000.0;
   j["frame_time"] = frame;
   j["physics"] = {{"steps", physicsSteps_},
                   {"total_ms", physicsSeconds_ * 1000.0},
-                  {"mean_step_us", physicsSteps_ ? physicsSeconds_ * 1e6 / physicsSteps_ : 0.0}};
-  j["scene_loads"] = sceneLoads_;
+                  {"mean_step_us", physicsSteps_ ? physicsSeconds_ * 1e6 / physicsSteps_ : 0.0},
+                  {"simulate_ms", simulateSeconds_ * 1000.0}};
+  nlohmann::json loads = nlohmann::json::array();
+  for (const SceneLoad& l : sceneLoads_)
+    loads.push_back(
+        {{"scene", l.scene}, {"ms", l.loadSeconds * 1000.0}, {"frame_ms", l.frameSeconds * 1000.0}});
+  j["scene_loads"] = std::move(loads);
   for (auto it = entries_.begin(); it != entries_.end(); ++it) j[it.key()] = it.value();
   return j;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Always-on frame accounting for `--report`: main-thread time per frame split by phase, physics
-// steps, scene loads, and entries the game adds (finished matches). Cheap: two clock reads per
-// phase per frame and one small row per frame.
+// steps, scene loads, and entries the game adds (finished matches, plays). Cheap and flat: two
+// clock reads per phase per frame, and the percentiles come from fixed histograms, so a run of
+// any length holds the same memory (one small record per scene load aside).
 
 #include <array>
 #include <chrono>
@@ -14,7 +15,29 @@
 
 namespace engine {
 
-enum class FramePhase { Physics, Scripts, Animation, Ui, Render, COUNT };
+enum class FramePhase { Physics, Scripts, Sequences, Animation, Ui, Render, COUNT };
+
+// Durations on a logarithmic scale: buckets 1 % wide from 1 us to about 10 s, plus one below
+// and one above. A percentile read from it is within 1 % of the exact one; the maximum is exact.
+class DurationHistogram {
+ public:
+  static constexpr double MIN_SECONDS = 1e-6;
+  static constexpr double GROWTH = 1.01;
+  static constexpr int BUCKETS = 1622;  // log(1e7) / log(1.01), rounded up, + 2
+
+  void Add(double seconds);
+  int64_t Count() const { return count_; }
+  double Max() const { return max_; }
+  // The q-quantile (0..1) by the nearest rank, or 0 when empty.
+  double Quantile(double q) const;
+
+ private:
+  static int BucketOf(double seconds);
+  static double BucketMid(int bucket);
+  std::array<uint32_t, BUCKETS> counts_{};
+  int64_t count_ = 0;
+  double max_ = 0.0;
+};
 
 class FrameStats {
  public:
@@ -30,6 +53,9 @@ class FrameStats {
     ++physicsSteps_;
     physicsSeconds_ += seconds;
   }
+  // The physics engine's own simulation inside a step (without our sync and events).
+  void AddSimulate(double seconds) { simulateSeconds_ += seconds; }
+  // The load itself; the whole frame it ran in is added at the end of that frame.
   void AddSceneLoad(int index, double seconds);
   // Free-form report lists (the game adds "matches").
   void AddEntry(const std::string& list, nlohmann::json entry);
@@ -37,7 +63,9 @@ class FrameStats {
   size_t EntryCount(const std::string& list) const {
     return entries_.contains(list) ? entries_[list].size() : 0;
   }
-  int64_t Frames() const { return static_cast<int64_t>(frames_.size()); }
+  int64_t Frames() const { return frames_; }
+  // Main-thread seconds of all finished frames (the sum of their totals).
+  double FrameSeconds() const { return frameSeconds_; }
   int64_t PhysicsSteps() const { return physicsSteps_; }
   nlohmann::json Report() const;
   bool WriteReport(const std::string& path) const;
@@ -56,17 +84,23 @@ class FrameStats {
   };
 
  private:
-  struct Row {
-    float total;
-    std::array<float, PHASES> phase;
+  struct SceneLoad {
+    int scene;
+    float loadSeconds;
+    float frameSeconds;
   };
   Clock::time_point startWall_;
   Clock::time_point frameStart_;
   std::array<double, PHASES> current_{};
-  std::vector<Row> frames_;
+  int64_t frames_ = 0;
+  double frameSeconds_ = 0.0;
+  DurationHistogram total_;
+  std::array<DurationHistogram, PHASES> phases_;
   int64_t physicsSteps_ = 0;
   double physicsSeconds_ = 0.0;
-  nlohmann::json sceneLoads_ = nlohmann::json::array();
+  double simulateSeconds_ = 0.0;
+  std::vector<SceneLoad> sceneLoads_;
+  bool loadThisFrame_ = false;
   nlohmann::json entries_ = nlohmann::json::object();
 };
 

@@ -1,10 +1,22 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Engine.h"
 
 namespace engine {
+
+int NextComponentKind() {
+  // Type numbering, like typeid: the same for every engine of the run.
+  static int next = 0;
+  if (next >= MAX_KINDS) {
+    std::fprintf(stderr, "More than %d listed component kinds; raise MAX_KINDS\n", MAX_KINDS);
+    std::abort();
+  }
+  return next++;
+}
 
 Engine& Component::GetEngine() const { return object_->GetEngine(); }
 
@@ -12,7 +24,7 @@ void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   OnEnabledChanged();
-  if (auto* s = dynamic_cast<Script*>(this)) object_->GetEngine().OnScriptEnabledChanged(*s);
+  if (IsKind<Script>()) object_->GetEngine().OnScriptEnabledChanged(static_cast<Script&>(*this));
 }
 
 SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
@@ -241,7 +253,13 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
+  kinds_ |= raw->kinds_;
   engine_->OnComponentAttached(*raw);
+}
+
+void SceneObject::RefreshKinds() {
+  kinds_ = 0;
+  for (const auto& c : components_) kinds_ |= c->kinds_;
 }
 
 }  // namespace engine

@@ -104,16 +104,36 @@ class SceneObject : public EngineObject {
   // On this object only, active or not.
   template <class T>
   T* GetComponent() const {
+    if constexpr (ListedKind<T>) {
+      if (!(kinds_ & KindBit<T>())) return nullptr;
+    }
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = As<T>(c.get())) out.push_back(t);
     return out;
+  }
+  // Whether a component of the listed kind is on this object: one bit test.
+  template <ListedKind T>
+  bool HasKind() const {
+    return (kinds_ & KindBit<T>()) != 0;
+  }
+  // The component as a T, or nullptr: a bit test for listed kinds, a cast for the others.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (ListedKind<T>)
+      return c->IsKind<T>() ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
+  template <class T>
+  static const T* As(const Component* c) {
+    return As<T>(const_cast<Component*>(c));
   }
   // Self first, then descendants depth-first in sibling order; only objects active in the
   // hierarchy unless includeInactive. The component's own enabled flag is not considered.
@@ -149,11 +169,12 @@ class SceneObject : public EngineObject {
   void CollectInHierarchy(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = As<T>(c.get())) out.push_back(t);
     for (const auto& child : children_) child->CollectInHierarchy<T>(out, includeInactive);
   }
 
   void Attach(std::unique_ptr<Component> c);
+  void RefreshKinds();
   void MarkDirty();
   void UpdateWorld() const;
   void RefreshActive(std::vector<SceneObject*>& changed);
@@ -172,6 +193,7 @@ class SceneObject : public EngineObject {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  KindMask kinds_ = 0;  // union of the listed kinds of components_
 
   Vector3 localPos_;
   Quaternion localRot_;

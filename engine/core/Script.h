@@ -32,6 +32,7 @@ struct CollisionInfo {
 
 class Script : public Component {
  public:
+  using ListedAs = Script;
   ~Script() override;
 
   virtual void OnCreate() {}
@@ -75,7 +76,7 @@ class Script : public Component {
   std::string TypeName() const;
 
  protected:
-  Script() = default;
+  Script() { JoinKind<Script>(); }
 
  private:
   friend class Engine;

@@ -114,6 +114,7 @@ struct BodyRec {
   bool inWorld = false;
   bool structureDirty = true;
   bool kinematicInWorld = false;
+  bool anchorsDynamic = false;  // a joint links it to a dynamic body, this step
   bool markedSeen = false;
   int layer = 0;
   int depth = 0;
@@ -216,6 +217,7 @@ struct Impl {
   void ApplyBodyFlags(BodyRec& rec);
   void SwitchKinematic(BodyRec& rec);
   void BuildJoint(JointRec& rec);
+  void PlaceJointFrames(JointRec& rec, BodyRec* b);
   void DropJoint(JointRec& rec);
   void DropJointsOf(BodyRec& rec);
   void PushPoses(bool forQuery);

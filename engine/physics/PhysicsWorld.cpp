@@ -3,8 +3,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -242,7 +244,12 @@ void Impl::Step(float dt) {
   Sweep();
   for (BodyRec* b : bodies)
     if (b->inWorld) b->velocityIn = FromBt(b->rb->getLinearVelocity());
-  world->stepSimulation(dt, 0);
+  {
+    // Bullet's own share of the step, apart from our synchronisation and events.
+    auto t0 = std::chrono::steady_clock::now();
+    world->stepSimulation(dt, 0);
+    engine.Stats().AddSimulate(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
   WriteBack();
 
   std::vector<PairRec> triggers, contacts;

@@ -47,6 +47,13 @@ int Depth(const SceneObject& o) {
 
 bool Near(const Pose& a, const Pose& b) { return a == b; }
 
+// A kinematic body without a solid shape touches nothing and holds nothing that moves: it stays
+// out of the world (no broadphase proxy, no bounds to refresh, no kinematic state to save) until
+// a collider of its own is enabled, it turns dynamic, or a dynamic body hangs on it by a joint.
+bool Parks(const BodyRec& rec) {
+  return rec.body->IsKinematic() && rec.children.empty() && !rec.anchorsDynamic;
+}
+
 Quaternion FromBasis(Vector3 x, Vector3 y, Vector3 z) {
   btMatrix3x3 m(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
   btQuaternion q;
@@ -82,6 +89,16 @@ void Impl::Synchronise() {
         world->removeRigidBody(b->rb);
         world->addRigidBody(b->rb, static_cast<int>(1u << b->layer), static_cast<int>(Row(b->layer)));
       }
+  }
+
+  for (BodyRec* b : bodies) b->anchorsDynamic = false;
+  for (JointRec* j : joints) {
+    RigidBody* conn = j->joint->connected_.Get();
+    BodyRec* a = j->own;
+    BodyRec* c = conn ? conn->rec_ : nullptr;
+    if (!a || !c) continue;
+    if (!c->body->IsKinematic()) a->anchorsDynamic = true;
+    if (!a->body->IsKinematic()) c->anchorsDynamic = true;
   }
 
   for (ColliderRec* c : colliders) SyncCollider(*c);
@@ -357,7 +374,7 @@ void Impl::BuildBody(BodyRec& rec) {
   }
   rec.lastWritten = objPose;
   rec.hasPrev = false;
-  AddBodyToWorld(rec);
+  if (!Parks(rec)) AddBodyToWorld(rec);
 }
 
 void Impl::SyncBody(BodyRec& rec) {
@@ -373,7 +390,10 @@ void Impl::SyncBody(BodyRec& rec) {
   if (rec.structureDirty) {
     BuildBody(rec);
   } else if (!rec.inWorld) {
-    AddBodyToWorld(rec);
+    // Joining (again) with the flags of now: a parked body may have switched while out.
+    if (!Parks(rec)) BuildBody(rec);
+  } else if (Parks(rec)) {
+    RemoveBodyFromWorld(rec);
   } else if (rec.layer != obj.Layer()) {
     world->removeRigidBody(rec.rb);
     AddBodyToWorld(rec);
@@ -498,41 +518,49 @@ void Impl::SyncJoint(JointRec& rec) {
     engine.GetLog().Warning("Physics: joint on \"" + j.Object().Name() +
                             "\" has no rigid body on its object; it holds nothing");
   }
+  // The frames come from the first placement that has both bodies, in the world or parked, so
+  // that the limits of a skeleton that joins only when it goes limp still count from its rest pose.
+  bool placeable = j.Enabled() && !j.IsMarkedForDestruction() && j.Object().ActiveInHierarchy() && a &&
+                   (!wantsConnected || b) && a != b;
+  if (!rec.haveFrames && placeable) PlaceJointFrames(rec, b);
   if (!eligible || rec.constraint) return;
   rec.a = a;
   rec.b = b;
   BuildJoint(rec);
 }
 
+void Impl::PlaceJointFrames(JointRec& rec, BodyRec* b) {
+  Joint& j = *rec.joint;
+  // One world frame at the anchor, expressed in both objects: the bodies agree at the start.
+  SceneObject& objA = j.Object();
+  Pose poseA = ObjectPose(objA);
+  Vector3 pivot = objA.TransformPoint(j.Anchor());
+  Vector3 axis = (poseA.rotation * j.Axis()).Normalized();
+  if (axis == Vector3::Zero()) axis = poseA.rotation * Vector3::Right();
+  Quaternion q;
+  if (j.Kind() == JointKind::Hinge) {
+    // Bullet's hinge turns about the frame's z axis.
+    Vector3 x = AnyPerpendicular(axis);
+    q = FromBasis(x, Vector3::Cross(axis, x), axis);
+  } else {
+    // The cone twists about x; swing span 1 turns about z, span 2 about y.
+    auto& cone = static_cast<ConeTwistJoint&>(j);
+    Vector3 s = poseA.rotation * cone.SwingAxis();
+    Vector3 z = (s - axis * Vector3::Dot(s, axis)).Normalized();
+    if (z == Vector3::Zero()) z = AnyPerpendicular(axis);
+    q = FromBasis(axis, Vector3::Cross(z, axis), z);
+  }
+  Pose frame{pivot, q};
+  rec.frameInA = poseA.Inverse() * frame;
+  rec.frameInB = b ? ObjectPose(b->body->Object()).Inverse() * frame : frame;
+  rec.haveFrames = true;
+}
+
 void Impl::BuildJoint(JointRec& rec) {
   Joint& j = *rec.joint;
   BodyRec* a = rec.a;
   BodyRec* b = rec.b;
-  if (!rec.haveFrames) {
-    // One world frame at the anchor, expressed in both objects: the bodies agree at the start.
-    SceneObject& objA = j.Object();
-    Pose poseA = ObjectPose(objA);
-    Vector3 pivot = objA.TransformPoint(j.Anchor());
-    Vector3 axis = (poseA.rotation * j.Axis()).Normalized();
-    if (axis == Vector3::Zero()) axis = poseA.rotation * Vector3::Right();
-    Quaternion q;
-    if (j.Kind() == JointKind::Hinge) {
-      // Bullet's hinge turns about the frame's z axis.
-      Vector3 x = AnyPerpendicular(axis);
-      q = FromBasis(x, Vector3::Cross(axis, x), axis);
-    } else {
-      // The cone twists about x; swing span 1 turns about z, span 2 about y.
-      auto& cone = static_cast<ConeTwistJoint&>(j);
-      Vector3 s = poseA.rotation * cone.SwingAxis();
-      Vector3 z = (s - axis * Vector3::Dot(s, axis)).Normalized();
-      if (z == Vector3::Zero()) z = AnyPerpendicular(axis);
-      q = FromBasis(axis, Vector3::Cross(z, axis), z);
-    }
-    Pose frame{pivot, q};
-    rec.frameInA = poseA.Inverse() * frame;
-    rec.frameInB = b ? ObjectPose(b->body->Object()).Inverse() * frame : frame;
-    rec.haveFrames = true;
-  }
+  if (!rec.haveFrames) PlaceJointFrames(rec, b);
   btTransform fa = ToBt(a->comLocal.Inverse() * rec.frameInA);
   btTransform fb = ToBt(b ? b->comLocal.Inverse() * rec.frameInB : rec.frameInB);
   btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();

@@ -56,9 +56,11 @@ Matrix4 Camera::ProjectionMatrix() const {
 }
 
 Camera* FindMainCamera(Engine& engine) {
-  for (Component* c : engine.AllComponents()) {
-    auto* cam = dynamic_cast<Camera*>(c);
-    if (cam && cam->isMain && cam->Enabled() && cam->Object().ActiveInHierarchy()) return cam;
+  for (Component* c : engine.ComponentsOf<RenderComponent>()) {
+    auto* rc = static_cast<RenderComponent*>(c);
+    if (rc->Kind() != RenderKind::Camera) continue;
+    auto* cam = static_cast<Camera*>(rc);
+    if (cam->isMain && cam->Enabled() && cam->Object().ActiveInHierarchy()) return cam;
   }
   return nullptr;
 }

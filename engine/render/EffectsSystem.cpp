@@ -14,16 +14,9 @@ void EffectsSystem::OnRender() {
   float dt = engine_.GetTime().DeltaTime();
   double now = engine_.GetTime().TimeSinceStartPrecise();
   // Inactive effects are stepped too: their particles and trail points age out while hidden,
-  // as they would on screen.
-  for (Component* c : engine_.AllComponents()) {
-    auto* rc = dynamic_cast<RenderComponent*>(c);
-    if (!rc) continue;
-    if (rc->Kind() == RenderKind::Trail) {
-      static_cast<Trail*>(rc)->Simulate(now);
-    } else if (rc->Kind() == RenderKind::Particles) {
-      static_cast<ParticleEffect*>(rc)->Simulate(dt);
-    }
-  }
+  // as they would on screen. Each kind in creation order; the two kinds share no state.
+  for (Component* c : engine_.ComponentsOf<Trail>()) static_cast<Trail*>(c)->Simulate(now);
+  for (Component* c : engine_.ComponentsOf<ParticleEffect>()) static_cast<ParticleEffect*>(c)->Simulate(dt);
 }
 
 }  // namespace engine

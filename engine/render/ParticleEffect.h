@@ -66,6 +66,8 @@ struct Particle {
 
 class ParticleEffect : public RenderComponent {
  public:
+  using ListedAs = ParticleEffect;
+  ParticleEffect() { JoinKind<ParticleEffect>(); }
   RenderKind Kind() const override { return RenderKind::Particles; }
 
   ParticleSettings settings;

@@ -10,6 +10,8 @@ enum class RenderKind { Mesh, Camera, Light, Line, Trail, Particles };
 // cast per component sorts the scene.
 class RenderComponent : public Component {
  public:
+  using ListedAs = RenderComponent;
+  RenderComponent() { JoinKind<RenderComponent>(); }
   virtual RenderKind Kind() const = 0;
 };
 

@@ -427,9 +427,9 @@ void Renderer::Impl::Gather() {
   scene.trails.clear();
   scene.particles.clear();
   scene.light = nullptr;
-  for (Component* c : engine.AllComponents()) {
-    auto* rc = dynamic_cast<RenderComponent*>(c);
-    if (!rc || !rc->Enabled() || !rc->Object().ActiveInHierarchy()) continue;
+  for (Component* c : engine.ComponentsOf<RenderComponent>()) {
+    auto* rc = static_cast<RenderComponent*>(c);
+    if (!rc->Enabled() || !rc->Object().ActiveInHierarchy()) continue;
     switch (rc->Kind()) {
       case RenderKind::Mesh: scene.meshes.push_back(static_cast<MeshRenderer*>(rc)); break;
       case RenderKind::Camera: scene.cameras.push_back(static_cast<Camera*>(rc)); break;

@@ -16,6 +16,8 @@ namespace engine {
 
 class Trail : public RenderComponent {
  public:
+  using ListedAs = Trail;
+  Trail() { JoinKind<Trail>(); }
   struct Point {
     Vector3 position;
     double birth;  // scaled time since start

@@ -15,6 +15,7 @@ class UiRect;
 
 class Control : public Component {
  public:
+  using ListedAs = Control;
   bool Interactable() const { return interactable_; }
   void SetInteractable(bool on) { interactable_ = on; }
   bool IsInteractive() const;
@@ -22,7 +23,7 @@ class Control : public Component {
   UiRect& Rect() const;
 
  protected:
-  Control() = default;
+  Control() { JoinKind<Control>(); }
   void OnAttached() override;
   // A press that began on this control was released on it. Called in the UI events phase, and
   // only while the control is interactive.

@@ -15,7 +15,8 @@ struct Sprite;
 
 class ImageWidget : public Widget {
  public:
-  ImageWidget() : Widget(true) {}
+  using ListedAs = ImageWidget;
+  ImageWidget() : Widget(true) { JoinKind<ImageWidget>(); }
 
   // Sprites belong to the asset store (or another owner that outlives the widget).
   const Sprite* GetSprite() const { return sprite_; }

@@ -18,14 +18,16 @@ void PanelGroup::OnAttached() {
 
 PanelGroup::Combined PanelGroup::For(const SceneObject& obj) {
   Combined out;
-  for (const SceneObject* o = &obj; o; o = o->Parent())
+  for (const SceneObject* o = &obj; o; o = o->Parent()) {
+    if (!o->HasKind<PanelGroup>()) continue;
     for (const auto& c : o->Components()) {
-      auto* g = dynamic_cast<const PanelGroup*>(c.get());
+      auto* g = SceneObject::As<PanelGroup>(c.get());
       if (!g || !g->Enabled()) continue;
       out.alpha *= g->alpha_;
       out.interactable = out.interactable && g->interactable_;
       out.blocksInput = out.blocksInput && g->blocksInput_;
     }
+  }
   return out;
 }
 

@@ -18,6 +18,8 @@ class SceneObject;
 
 class PanelGroup : public Component {
  public:
+  using ListedAs = PanelGroup;
+  PanelGroup() { JoinKind<PanelGroup>(); }
   float Alpha() const { return alpha_; }
   void SetAlpha(float a);
   bool Interactable() const { return interactable_; }

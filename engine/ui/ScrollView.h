@@ -22,6 +22,8 @@ class UiRect;
 
 class ScrollView : public Control {
  public:
+  using ListedAs = ScrollView;
+  ScrollView() { JoinKind<ScrollView>(); }
   static constexpr float DEFAULT_DRAG_THRESHOLD = 10.0f;  // screen pixels
 
   UiRect* Content() const { return content_.Get(); }

@@ -15,7 +15,8 @@ namespace engine {
 
 class TextLabel : public Widget {
  public:
-  TextLabel() : Widget(false) {}
+  using ListedAs = TextLabel;
+  TextLabel() : Widget(false) { JoinKind<TextLabel>(); }
 
   const std::string& Text() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiRoot.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -13,10 +15,22 @@ Vector2 Lerp2(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x
 float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
 }  // namespace
 
-void UiRect::OnAttached() { SyncSelf(); }
+void UiRect::OnAttached() {
+  SyncSelf();
+  InvalidateLayout();
+}
 
 // A new parent means the local position is now relative to another rectangle.
-void UiRect::OnHierarchyChanged() { synced_ = false; }
+void UiRect::OnHierarchyChanged() {
+  synced_ = false;
+  InvalidateLayout();
+}
+
+void UiRect::OnActiveChanged(bool) { InvalidateLayout(); }
+
+void UiRect::InvalidateLayout() const {
+  if (auto* ui = Object().GetEngine().Module<UiSystem>()) ui->InvalidateLayout();
+}
 
 UiRect* UiRect::ParentRect() const {
   SceneObject* parent = Object().Parent();

@@ -31,6 +31,8 @@ class UiRoot;
 
 class UiRect : public Component {
  public:
+  using ListedAs = UiRect;
+  UiRect() { JoinKind<UiRect>(); }
   Vector2 AnchorMin() const { return anchorMin_; }
   Vector2 AnchorMax() const { return anchorMax_; }
   Vector2 Pivot() const { return pivot_; }
@@ -81,6 +83,7 @@ class UiRect : public Component {
  protected:
   void OnAttached() override;
   void OnHierarchyChanged() override;
+  void OnActiveChanged(bool activeInHierarchy) override;
 
  private:
   friend class UiSystem;
@@ -88,12 +91,15 @@ class UiRect : public Component {
   Vector2 ParentSize() const;
   Vector2 AnchorReference() const;
   void SyncSelf() const;
+  // Tells the UI module that the rectangles below may have to follow.
+  void InvalidateLayout() const;
   // Edits a layout field: catches up with any object write first, then re-poses the object.
   template <class F>
   void Edit(F&& change) {
     Sync();
     change();
     SyncSelf();
+    InvalidateLayout();
   }
 
   Vector2 anchorMin_{0.5f, 0.5f};

@@ -23,6 +23,8 @@ namespace engine {
 
 class UiRoot : public Component {
  public:
+  using ListedAs = UiRoot;
+  UiRoot() { JoinKind<UiRoot>(); }
   static constexpr float REFERENCE_WIDTH = 1080.0f;
   static constexpr float REFERENCE_HEIGHT = 1920.0f;
 

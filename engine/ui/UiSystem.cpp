@@ -46,11 +46,12 @@ float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
 template <class Visit>
 void Walk(SceneObject& obj, WalkState st, const Visit& visit) {
   if (!obj.ActiveInHierarchy()) return;
-  for (const auto& c : obj.Components())
-    if (auto* g = dynamic_cast<const PanelGroup*>(c.get()); g && g->Enabled()) {
-      st.alpha *= g->Alpha();
-      st.blocksInput = st.blocksInput && g->BlocksInput();
-    }
+  if (obj.HasKind<PanelGroup>())
+    for (const auto& c : obj.Components())
+      if (auto* g = SceneObject::As<PanelGroup>(c.get()); g && g->Enabled()) {
+        st.alpha *= g->Alpha();
+        st.blocksInput = st.blocksInput && g->BlocksInput();
+      }
   visit(obj, st);
   if (auto* sv = obj.GetComponent<ScrollView>(); sv && sv->Enabled() && sv->Clips()) {
     ScreenRect r = sv->Rect().ScreenBounds();
@@ -73,8 +74,9 @@ UiAffine ScreenAffine(const UiRect& rect) {
 
 Control* NearestControl(SceneObject* obj) {
   for (SceneObject* o = obj; o; o = o->Parent())
-    for (const auto& c : o->Components())
-      if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->Enabled()) return ctl;
+    if (o->HasKind<Control>())
+      for (const auto& c : o->Components())
+        if (auto* ctl = SceneObject::As<Control>(c.get()); ctl && ctl->Enabled()) return ctl;
   return nullptr;
 }
 
@@ -137,10 +139,9 @@ TextLayout UiSystem::LayoutIn(const TextLabel& label, Vector2 size) {
 
 std::vector<UiRoot*> UiSystem::ScreenRoots() const {
   std::vector<UiRoot*> roots;
-  for (Component* c : engine_.AllComponents()) {
-    auto* root = dynamic_cast<UiRoot*>(c);
-    if (!root || !root->Enabled() || root->IsMarkedForDestruction() || !root->Object().ActiveInHierarchy())
-      continue;
+  for (Component* c : engine_.ComponentsOf<UiRoot>()) {
+    auto* root = static_cast<UiRoot*>(c);
+    if (!root->Enabled() || root->IsMarkedForDestruction() || !root->Object().ActiveInHierarchy()) continue;
     // A root inside another root's tree is drawn as part of that tree.
     SceneObject* parent = root->Object().Parent();
     if (parent && parent->GetComponentInParents<UiRoot>()) continue;
@@ -150,14 +151,23 @@ std::vector<UiRoot*> UiSystem::ScreenRoots() const {
 }
 
 void UiSystem::Layout() {
+  layoutDirty_ = false;
+  const Input& in = engine_.GetInput();
+  layoutWidth_ = in.ScreenWidth();
+  layoutHeight_ = in.ScreenHeight();
   // Top-down, so every rectangle's parent is already in agreement with its object.
   auto syncTree = [](auto& self, SceneObject& obj) -> void {
     if (auto* rect = obj.GetComponent<UiRect>()) rect->SyncSelf();
     for (const auto& child : obj.Children()) self(self, *child);
   };
-  for (Component* c : engine_.AllComponents())
-    if (auto* root = dynamic_cast<UiRoot*>(c); root && !root->IsMarkedForDestruction())
-      syncTree(syncTree, root->Object());
+  const std::vector<Component*>& roots = engine_.ComponentsOf<UiRoot>();
+  for (size_t i = 0; i < roots.size(); ++i)
+    if (!roots[i]->IsMarkedForDestruction()) syncTree(syncTree, roots[i]->Object());
+}
+
+bool UiSystem::LayoutStale() const {
+  const Input& in = engine_.GetInput();
+  return layoutDirty_ || in.ScreenWidth() != layoutWidth_ || in.ScreenHeight() != layoutHeight_;
 }
 
 namespace {
@@ -166,10 +176,11 @@ std::vector<Target> CollectTargets(const std::vector<UiRoot*>& roots) {
   for (UiRoot* root : roots)
     Walk(root->Object(), WalkState{}, [&](SceneObject& obj, const WalkState& st) {
       if (!st.blocksInput) return;
+      if (!obj.HasKind<Widget>() && !obj.HasKind<Control>()) return;
       for (const auto& c : obj.Components()) {
         bool target = false;
-        if (auto* w = dynamic_cast<const Widget*>(c.get())) target = w->Enabled() && w->PointerTarget();
-        if (auto* ctl = dynamic_cast<const Control*>(c.get())) target = target || ctl->Enabled();
+        if (auto* w = SceneObject::As<Widget>(c.get())) target = w->Enabled() && w->PointerTarget();
+        if (auto* ctl = SceneObject::As<Control>(c.get())) target = target || ctl->Enabled();
         if (target) {
           // Widgets and controls of one object share its rectangle: one target is enough.
           targets.push_back({&obj, obj.GetComponent<UiRect>(), st.clipped, st.clip});
@@ -253,7 +264,10 @@ void UiSystem::Release(Vector2 p) {
 }
 
 void UiSystem::OnInputSnapshot() {
-  Layout();
+  // Rectangles keep themselves in agreement on every read; the walk is only needed when a
+  // rectangle, the hierarchy or the screen changed, so that objects read straight (and the
+  // hit test below) see the new layout.
+  if (LayoutStale()) Layout();
   const Input& in = engine_.GetInput();
   bool pressed = in.PointerPressedThisFrame();
   bool released = in.PointerReleasedThisFrame();
@@ -335,6 +349,7 @@ void UiSystem::EndFocus(bool submit) {
 }
 
 void UiSystem::OnSceneUnloaded() {
+  layoutDirty_ = true;
   pressActive_ = false;
   pressOverUi_ = false;
   pressed_.Reset();
@@ -417,9 +432,9 @@ void UiSystem::DrawWorldWidgets(UiPainter& painter) {
     float depth;
   };
   std::vector<Item> items;
-  for (Component* c : engine_.AllComponents()) {
-    auto* w = dynamic_cast<Widget*>(c);
-    if (!w || !w->Enabled() || !w->ShownByControl() || w->IsMarkedForDestruction()) continue;
+  for (Component* c : engine_.ComponentsOf<Widget>()) {
+    auto* w = static_cast<Widget*>(c);
+    if (!w->Enabled() || !w->ShownByControl() || w->IsMarkedForDestruction()) continue;
     const SceneObject& o = w->Object();
     if (!o.ActiveInHierarchy()) continue;
     UiRect& rect = w->Rect();
@@ -458,9 +473,9 @@ void UiSystem::DrawWorldWidgets(UiPainter& painter) {
   painter.SetClip(nullptr);
   for (const Item& item : items) {
     float alpha = PanelGroup::For(item.widget->Object()).alpha;
-    if (auto* image = dynamic_cast<ImageWidget*>(item.widget))
+    if (auto* image = SceneObject::As<ImageWidget>(item.widget))
       painter.Image(*image, item.affine, image->Rect().Size(), alpha);
-    else if (auto* label = dynamic_cast<TextLabel*>(item.widget))
+    else if (auto* label = SceneObject::As<TextLabel>(item.widget))
       painter.Text(*label, GetFont(), LayoutOf(*label), item.affine, alpha);
   }
 }
@@ -470,13 +485,13 @@ void UiSystem::DrawScreenRoot(UiRoot& root, UiPainter& painter) {
     // Top-down: catching up here keeps the world poses of everything below right.
     UiRect* rect = obj.GetComponent<UiRect>();
     if (rect) rect->SyncSelf();
-    if (st.alpha <= 0.0f || !rect) return;
+    if (st.alpha <= 0.0f || !rect || !obj.HasKind<Widget>()) return;
     painter.SetClip(st.clipped ? &st.clip : nullptr);
     bool placed = false;
     UiAffine a{};
     Vector2 size;
     for (const auto& c : obj.Components()) {
-      auto* w = dynamic_cast<Widget*>(c.get());
+      auto* w = SceneObject::As<Widget>(c.get());
       if (!w || !w->Enabled() || !w->ShownByControl()) continue;
       if (!placed) {
         placed = true;
@@ -484,9 +499,9 @@ void UiSystem::DrawScreenRoot(UiRoot& root, UiPainter& painter) {
         size = rect->Size();
       }
       if (std::fabs(Cross(a.ax, a.ay)) < 1e-8f) return;  // scaled to nothing (a popup's start)
-      if (auto* image = dynamic_cast<ImageWidget*>(w))
+      if (auto* image = SceneObject::As<ImageWidget>(w))
         painter.Image(*image, a, size, st.alpha);
-      else if (auto* label = dynamic_cast<TextLabel*>(w); label && !label->Text().empty())
+      else if (auto* label = SceneObject::As<TextLabel>(w); label && !label->Text().empty())
         painter.Text(*label, GetFont(), LayoutIn(*label, size), a, st.alpha);
     }
   });

@@ -3,9 +3,10 @@
 // The UI module: layout, pointer routing, drawing and the immediate-mode labels.
 //
 // Per frame:
-// - input snapshot: rectangles are brought up to date (screen size changes included), then a
-//   press is hit-tested: the topmost pointer target under the pointer, in draw order (hierarchy
-//   order, later on top), skipping anything under a panel group that does not block input or
+// - input snapshot: rectangles are brought up to date when one of them, the hierarchy, an
+//   activation or the screen size changed since the last layout, then a press is hit-tested:
+//   the topmost pointer target under the pointer, in draw order (hierarchy order, later on
+//   top), skipping anything under a panel group that does not block input or
 //   clipped away by a scroll view. The press belongs to the nearest enabled control on that
 //   target's object or above it. While held, a press under a scroll view may become a drag; a
 //   press on a slider drags the slider instead.
@@ -119,6 +120,9 @@ class UiSystem : public EngineModule {
 
   // Every rectangle of every screen root brought up to date, top-down.
   void Layout();
+  // A rectangle, the hierarchy or an activation changed: the next input snapshot lays out
+  // again (the screen size is watched by the module itself).
+  void InvalidateLayout() { layoutDirty_ = true; }
 
   // --- module hooks ---
   void OnInputSnapshot() override;
@@ -130,6 +134,7 @@ class UiSystem : public EngineModule {
 
  private:
   std::vector<UiRoot*> ScreenRoots() const;
+  bool LayoutStale() const;
   void Press(Vector2 p);
   void Drag(Vector2 p);
   void Release(Vector2 p);
@@ -159,6 +164,10 @@ class UiSystem : public EngineModule {
   Vector2 sliderPoint_;
   Handle<TextEntry> focus_;
   bool blurPending_ = false;  // a press elsewhere ends the focus in the UI events phase
+
+  bool layoutDirty_ = true;
+  int layoutWidth_ = -1;  // the screen the last layout was for
+  int layoutHeight_ = -1;
 
   bool inGui_ = false;
   bool warnedGuiOutside_ = false;

@@ -15,6 +15,7 @@ class UiRect;
 
 class Widget : public Component {
  public:
+  using ListedAs = Widget;
   Color GetColor() const { return color_; }
   void SetColor(Color c) { color_ = c; }
 
@@ -30,7 +31,7 @@ class Widget : public Component {
   bool ShownByControl() const { return shownByControl_; }
 
  protected:
-  explicit Widget(bool pointerTarget) : pointerTarget_(pointerTarget) {}
+  explicit Widget(bool pointerTarget) : pointerTarget_(pointerTarget) { JoinKind<Widget>(); }
   void OnAttached() override;
 
  private:

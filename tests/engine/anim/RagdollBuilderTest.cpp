@@ -1,3 +1,6 @@
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/BoneTable.h"
@@ -167,4 +170,66 @@ TEST_F(RagdollTest, KinematicBodiesHoldTheirPlaceAndDynamicOnesFallJoined) {
 
   parts.SetDynamic(false);
   for (const auto& b : parts.bodies) EXPECT_TRUE(b->IsKinematic());
+}
+
+TEST_F(RagdollTest, KinematicBonesWithoutAnActiveColliderStayOutOfTheWorldUntilNeeded) {
+  auto* physics = e.Module<PhysicsWorld>();
+  SceneObject* root = e.CreateObject("Limb");
+  root->SetPosition({0, 3, 0});
+  RagdollParts parts = RagdollBuilder::Build(*root, Limb(), 2.0f);
+  // Root, upper, lower: how many bodies and joints are in the world after each change.
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool inWorld[3];
+    int joints;
+  };
+  const Case cases[] = {
+      {"animated with its colliders on", [] {}, {true, true, true}, 2},
+      {"colliders off: nothing to touch or hold",
+       [&] {
+         for (const auto& c : parts.colliders) c->SetEnabled(false);
+       },
+       {false, false, false},
+       0},
+      {"one collider back on", [&] { parts.colliders[1]->SetEnabled(true); }, {false, true, false}, 0},
+      {"the lower bone goes limp: its parent holds it",
+       [&] { parts.bodies[2]->SetKinematic(false); },
+       {false, true, true},
+       1},
+      {"the root goes limp too: the upper bone holds it",
+       [&] { parts.bodies[0]->SetKinematic(false); },
+       {true, true, true},
+       2},
+      {"limp all over, colliders off",
+       [&] {
+         parts.SetDynamic(true);
+         for (const auto& c : parts.colliders) c->SetEnabled(false);
+       },
+       {true, true, true},
+       2},
+      {"animated again", [&] { parts.SetDynamic(false); }, {false, false, false}, 0},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    e.Step();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(parts.bodies[i]->InWorld(), c.inWorld[i]) << c.what << ", body " << i;
+    EXPECT_EQ(physics->JointsInWorld(), c.joints) << c.what;
+  }
+
+  // A skeleton out of the world from its first step still measures its limits from the rest
+  // pose: bent by the animation, it goes limp bent, not straight.
+  SceneObject* other = e.CreateObject("Other");
+  other->SetPosition({3, 3, 0});
+  RagdollParts bent = RagdollBuilder::Build(*other, Limb(), 2.0f);
+  for (const auto& col : bent.colliders) col->SetEnabled(false);
+  e.Step();
+  bent.bones[1]->SetLocalRotation(Quaternion::Euler(-35, 0, 0));
+  e.Step();
+  EXPECT_FALSE(bent.bodies[1]->InWorld());
+  for (const auto& col : bent.colliders) col->SetEnabled(true);
+  bent.SetDynamic(true);
+  e.Step();
+  EXPECT_NEAR(std::fabs(static_cast<HingeJoint*>(bent.joints[1].Get())->Angle()), 35.0f, 3.0f);
 }

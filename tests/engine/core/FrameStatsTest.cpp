@@ -1,0 +1,65 @@
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/FrameStats.h"
+
+using namespace engine;
+
+TEST(FrameStats, HistogramQuantilesStayWithinOnePercentOfTheSortedValues) {
+  struct Case {
+    const char* what;
+    std::function<double(int)> value;  // seconds of the i-th sample
+    int n;
+  };
+  const std::vector<Case> cases = {
+      {"steady frames with a slow tail", [](int i) { return i % 100 == 0 ? 0.040 : 0.0021 + 1e-6 * (i % 7); },
+       10000},
+      {"a spread over five decades", [](int i) { return 2e-6 * std::pow(1.0013, i); }, 9000},
+      {"a single frame", [](int) { return 0.25; }, 1},
+      {"sub-microsecond phases and a long stall", [](int i) { return i == 3 ? 12.0 : 3e-7; }, 50},
+  };
+  for (const Case& c : cases) {
+    DurationHistogram h;
+    std::vector<double> v;
+    for (int i = 0; i < c.n; ++i) {
+      v.push_back(c.value(i));
+      h.Add(v.back());
+    }
+    std::sort(v.begin(), v.end());
+    EXPECT_EQ(h.Count(), c.n) << c.what;
+    EXPECT_EQ(h.Max(), v.back()) << c.what;
+    for (double q : {0.0, 0.5, 0.9, 0.99, 1.0}) {
+      double exact = v[static_cast<size_t>(q * (v.size() - 1) + 0.5)];
+      // Below a microsecond everything is one bucket: there only the order of magnitude counts.
+      double tolerance =
+          exact < DurationHistogram::MIN_SECONDS ? DurationHistogram::MIN_SECONDS : exact * 0.01;
+      EXPECT_NEAR(h.Quantile(q), exact, tolerance) << c.what << ", q " << q;
+    }
+  }
+  EXPECT_EQ(DurationHistogram{}.Quantile(0.5), 0.0);
+}
+
+TEST(FrameStats, ReportSplitsSequencesFromScriptsAndTimesTheWholeLoadFrame) {
+  Engine e;
+  e.RegisterScene(0, [](Engine& en) { en.CreateObject("Thing"); });
+  e.Step(3);
+  e.LoadScene(0);
+  e.Step(2);
+  nlohmann::json r = e.Stats().Report();
+  EXPECT_EQ(r["frames"], 5);
+  for (const char* phase : {"physics", "scripts", "sequences", "animation", "ui", "render"})
+    EXPECT_TRUE(r["frame_time"]["phases"].contains(phase)) << phase;
+  ASSERT_EQ(r["scene_loads"].size(), 2u);
+  for (const auto& load : r["scene_loads"]) {
+    EXPECT_EQ(load["scene"], 0);
+    // The frame that ran the load contains it.
+    EXPECT_GE(load["frame_ms"].get<double>(), load["ms"].get<double>());
+    EXPECT_GT(load["frame_ms"].get<double>(), 0.0);
+  }
+  EXPECT_NEAR(r["frame_time"]["total_ms"].get<double>(), e.Stats().FrameSeconds() * 1000.0, 1e-9);
+}
