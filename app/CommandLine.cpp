@@ -40,7 +40,8 @@ ParseResult& Fail(ParseResult& r, std::string message) {
 const char* UsageText() {
   return "usage: gridiron [--headless] [--frames N] [--fixed-dt S] [--seed N] [--data-dir DIR]\n"
          "                [--screenshot FILE] [--size WxH] [--autoplay] [--matches N] [--log FILE]\n"
-         "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n";
+         "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n"
+         "                [--mute]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -67,6 +68,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.offline = true;
     } else if (a == "--take-ball") {
       o.takeBall = true;
+    } else if (a == "--mute") {
+      o.mute = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

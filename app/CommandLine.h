@@ -27,6 +27,7 @@ struct Options {
   bool fps = false;       // the frame-time overlay from the first frame
   bool offline = false;   // reachability reports no network: the game's offline path
   bool takeBall = false;  // the bot watches the rewarded advert when it offers one
+  bool mute = false;      // no audio at all: no sound device is opened
   bool help = false;
 };
 
