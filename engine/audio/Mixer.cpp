@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -37,21 +40,37 @@ struct Mixer::Impl {
   bool muted = false;
   bool paused = false;
   float backgroundGain = 1.0f;
-  std::string music;
-  std::string ambience;
-
-  // Following the game clock. The main thread keeps the device locked between frames, so the
-  // device thread mixes only while AdvanceClock lets it.
-  SDL_AudioDeviceID device = 0;
-  bool followClock = false;
-  bool locked = false;
+  std::string music;     // what the music stream was asked to play
+  std::string ambience;  // what the ambience channel was asked to play
   int bytesPerFrame = 4;
-  std::mutex mixedMutex;
-  std::condition_variable mixedChanged;
-  uint64_t mixed = 0;   // frames mixed so far (guarded by mixedMutex)
-  uint64_t origin = 0;  // frames mixed before the game's time 0
+
+  // Following the game clock. The device thread stops at the end of every buffer that reaches
+  // the game's clock (inside the mixer's post-mix hook, holding SDL's audio lock) until the game
+  // has run its next frame. The main thread therefore never touches SDL_mixer meanwhile: its
+  // requests are queued and handed over with the clock, and the device thread carries them out
+  // before it mixes on. The recording is then the same, buffer for buffer, on every run.
+  bool following = false;  // main thread's view: queue requests instead of running them
+  std::mutex gateMutex;
+  std::condition_variable gateChanged;
+  bool gate = false;                           // the device thread stops at the clock (guarded by gateMutex)
+  bool parked = false;                         // it is stopped there, with nothing left to carry out
+  uint64_t mixed = 0;                          // frames mixed so far
+  uint64_t target = 0;                         // frames the game's clock has reached
+  uint64_t origin = 0;                         // frames mixed before the game's time 0
+  std::vector<std::function<void()>> pending;  // main thread's, for the next hand-over
+  std::vector<std::function<void()>> handed;   // handed over, not yet carried out
 
   Impl(Log& l, std::string r, MixerConfig c) : log(l), root(std::move(r)), config(c) {}
+
+  // Runs a request on SDL_mixer now, or queues it while following the clock.
+  template <class F>
+  void Do(F&& fn) {
+    if (!open) return;
+    if (following)
+      pending.emplace_back(std::forward<F>(fn));
+    else
+      fn();
+  }
 
   float SoundGain() const { return muted ? 0.0f : bus[0]; }
   float MusicGain() const { return muted ? 0.0f : bus[1] * backgroundGain; }
@@ -63,6 +82,7 @@ struct Mixer::Impl {
     return file;
   }
 
+  // Loading takes no audio lock, so the main thread loads even while following.
   Mix_Chunk* Chunk(std::string_view asset) {
     std::string key(asset);
     auto it = chunks.find(key);
@@ -89,55 +109,79 @@ struct Mixer::Impl {
     return m;
   }
 
+  // The levels are worked out where the request runs: playVolume belongs to that thread.
   void ApplyVolumes() {
-    if (!open) return;
-    for (int ch = 0; ch < CHANNELS; ++ch) {
-      float v = ch == AMBIENCE_CHANNEL ? SoundGain() * backgroundGain : SoundGain() * playVolume[ch];
-      Mix_Volume(ch, Level(v));
-    }
-    Mix_VolumeMusic(Level(MusicGain()));
+    const float sound = SoundGain(), bed = SoundGain() * backgroundGain;
+    const int musicLevel = Level(MusicGain());
+    Do([this, sound, bed, musicLevel] {
+      for (int ch = 0; ch < CHANNELS; ++ch)
+        Mix_Volume(ch, Level(ch == AMBIENCE_CHANNEL ? bed : sound * playVolume[static_cast<size_t>(ch)]));
+      Mix_VolumeMusic(musicLevel);
+    });
   }
 
-  static void SDLCALL PostMix(void* self, Uint8*, int len) {
-    auto* impl = static_cast<Impl*>(self);
-    {
-      std::lock_guard<std::mutex> hold(impl->mixedMutex);
-      impl->mixed += static_cast<uint64_t>(len / impl->bytesPerFrame);
-    }
-    impl->mixedChanged.notify_all();
-  }
+  static void SDLCALL PostMix(void* self, Uint8*, int len) { static_cast<Impl*>(self)->Mixed(len); }
 
-  // SDL_mixer keeps its device id to itself; the device it opened is the one that plays.
-  SDL_AudioDeviceID FindDevice() const {
-    SDL_AudioDeviceID found = 0;
-    for (SDL_AudioDeviceID id = 1; id <= 32; ++id) {
-      if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_PLAYING) continue;
-      if (found) return 0;  // more than one: none is surely ours
-      found = id;
+  // On the device thread, after each buffer.
+  void Mixed(int len) {
+    std::unique_lock<std::mutex> hold(gateMutex);
+    mixed += static_cast<uint64_t>(len / bytesPerFrame);
+    for (;;) {
+      if (!handed.empty()) {
+        auto requests = std::move(handed);
+        handed.clear();
+        hold.unlock();
+        for (auto& r : requests) r();
+        hold.lock();
+        continue;
+      }
+      if (!gate || mixed < target) break;
+      parked = true;
+      gateChanged.notify_all();
+      gateChanged.wait(hold);
+      parked = false;
     }
-    return found;
   }
 
   void StartFollowing() {
-    device = FindDevice();
-    if (!device) {
-      log.Warning(
-          "Audio: cannot tell which audio device the mixer opened; the recording runs at its own pace");
+    std::unique_lock<std::mutex> hold(gateMutex);
+    gate = true;
+    target = 0;
+    if (!gateChanged.wait_for(hold, std::chrono::seconds(5), [&] { return parked; })) {
+      gate = false;
+      log.Warning("Audio: the recording device does not answer; it runs at its own pace");
       return;
     }
-    SDL_LockAudioDevice(device);
-    locked = true;
-    followClock = true;
-    std::lock_guard<std::mutex> hold(mixedMutex);
     origin = mixed;
-    log.Info("Audio: the recording follows the game clock; frame " + std::to_string(origin) +
-             " of it is the game's time 0");
+    target = mixed;
+    following = true;
+    log.Info("Audio: the recording follows the game clock");
   }
 
   void StopFollowing() {
-    if (locked) SDL_UnlockAudioDevice(device);
-    locked = false;
-    followClock = false;
+    if (!following) return;
+    following = false;
+    {
+      std::lock_guard<std::mutex> hold(gateMutex);
+      gate = false;
+    }
+    gateChanged.notify_all();
+    // What the game asked for last still happens, now on this thread.
+    for (auto& r : pending) r();
+    pending.clear();
+  }
+
+  // The file also holds what the device wrote while SDL_mixer was still opening it (silence the
+  // mixer never saw), so where the game's time 0 lies is known once the file is closed: its
+  // frames less those the mixer mixed, plus those mixed before the game's clock started.
+  void ReportOrigin() {
+    const char* file = std::getenv("SDL_DISKAUDIOFILE");
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(file ? file : "sdlaudio.raw", ec);
+    if (ec) return;
+    const uint64_t frames = bytes / static_cast<uint64_t>(bytesPerFrame);
+    const uint64_t before = frames > mixed ? frames - mixed : 0;
+    log.Info("Audio: frame " + std::to_string(before + origin) + " of the recording is the game's time 0");
   }
 };
 
@@ -168,8 +212,8 @@ Mixer::Mixer(Log& log, std::string assetRoot, MixerConfig config)
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);
   m.bytesPerFrame = std::max(1, channels * static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8);
-  Mix_SetPostMix(&Impl::PostMix, &m);
   m.ApplyVolumes();
+  Mix_SetPostMix(&Impl::PostMix, &m);
   log.Info("Audio: " + m.driver + " device, " + std::to_string(freq) + " Hz, " + std::to_string(channels) +
            " channels");
   if (toFile && m.driver == "disk") m.StartFollowing();
@@ -178,17 +222,18 @@ Mixer::Mixer(Log& log, std::string assetRoot, MixerConfig config)
 Mixer::~Mixer() {
   Impl& m = *impl_;
   if (!m.open) return;
-  // Unlocked first: closing joins the device thread, which may be waiting for the lock.
+  const bool followed = m.following;
   m.StopFollowing();
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
-  Mix_SetPostMix(nullptr, nullptr);
+  // The post-mix hook stays to the end: every buffer the mixer makes is counted.
+  Mix_CloseAudio();
   for (auto& [path, c] : m.chunks)
     if (c) Mix_FreeChunk(c);
   for (auto& [path, t] : m.tunes)
     if (t) Mix_FreeMusic(t);
-  Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (followed) m.ReportOrigin();
 }
 
 void Mixer::PlaySound(std::string_view asset, float volume, float pan) {
@@ -196,53 +241,67 @@ void Mixer::PlaySound(std::string_view asset, float volume, float pan) {
   if (!m.open || m.paused) return;
   Mix_Chunk* c = m.Chunk(asset);
   if (!c) return;
-  int ch = Mix_PlayChannel(-1, c, 0);
-  if (ch < 0) return;  // every channel busy: this one is not heard
-  m.playVolume[static_cast<size_t>(ch)] = std::clamp(volume, 0.0f, 1.0f);
-  Mix_Volume(ch, Level(m.SoundGain() * m.playVolume[static_cast<size_t>(ch)]));
+  const float v = std::clamp(volume, 0.0f, 1.0f);
   pan = std::clamp(pan, -1.0f, 1.0f);
   auto side = [](float f) { return static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, f))); };
-  Mix_SetPanning(ch, side(1.0f - pan), side(1.0f + pan));
+  const Uint8 left = side(1.0f - pan), right = side(1.0f + pan);
+  Impl* impl = &m;
+  const float gain = m.SoundGain();
+  m.Do([impl, c, v, gain, left, right] {
+    int ch = Mix_PlayChannel(-1, c, 0);
+    if (ch < 0) return;  // every channel busy: this one is not heard
+    // Kept for the bus changes that come while it plays.
+    impl->playVolume[static_cast<size_t>(ch)] = v;
+    Mix_Volume(ch, Level(gain * v));
+    Mix_SetPanning(ch, left, right);
+  });
 }
 
 void Mixer::PlayMusic(std::string_view asset) {
   Impl& m = *impl_;
-  if (!m.open || (m.music == asset && Mix_PlayingMusic())) return;
-  Mix_Music* t = m.Tune(asset);
+  if (!m.open || m.music == asset) return;
   m.music = asset;
-  if (!t) {
-    Mix_HaltMusic();
-    return;
-  }
-  Mix_PlayMusic(t, -1);
-  Mix_VolumeMusic(Level(m.MusicGain()));
-  if (m.paused) Mix_PauseMusic();
+  Mix_Music* t = m.Tune(asset);
+  const int level = Level(m.MusicGain());
+  const bool paused = m.paused;
+  m.Do([t, level, paused] {
+    if (!t) {
+      Mix_HaltMusic();
+      return;
+    }
+    Mix_PlayMusic(t, -1);
+    Mix_VolumeMusic(level);
+    if (paused) Mix_PauseMusic();
+  });
 }
 
 void Mixer::StopMusic() {
   Impl& m = *impl_;
   m.music.clear();
-  if (m.open) Mix_HaltMusic();
+  m.Do([] { Mix_HaltMusic(); });
 }
 
 void Mixer::PlayAmbience(std::string_view asset) {
   Impl& m = *impl_;
-  if (!m.open || (m.ambience == asset && Mix_Playing(AMBIENCE_CHANNEL))) return;
+  if (!m.open || m.ambience == asset) return;
   m.ambience = asset;
   Mix_Chunk* c = m.Chunk(asset);
-  if (!c) {
-    Mix_HaltChannel(AMBIENCE_CHANNEL);
-    return;
-  }
-  Mix_PlayChannel(AMBIENCE_CHANNEL, c, -1);
+  const bool paused = m.paused;
+  m.Do([c, paused] {
+    if (!c) {
+      Mix_HaltChannel(AMBIENCE_CHANNEL);
+      return;
+    }
+    Mix_PlayChannel(AMBIENCE_CHANNEL, c, -1);
+    if (paused) Mix_Pause(AMBIENCE_CHANNEL);
+  });
   m.ApplyVolumes();
-  if (m.paused) Mix_Pause(AMBIENCE_CHANNEL);
 }
 
 void Mixer::StopAmbience() {
   Impl& m = *impl_;
   m.ambience.clear();
-  if (m.open) Mix_HaltChannel(AMBIENCE_CHANNEL);
+  m.Do([] { Mix_HaltChannel(AMBIENCE_CHANNEL); });
 }
 
 void Mixer::SetBackgroundGain(float gain) {
@@ -268,44 +327,47 @@ void Mixer::SetPaused(bool paused) {
   Impl& m = *impl_;
   if (m.paused == paused) return;
   m.paused = paused;
-  if (!m.open) return;
-  if (paused) {
-    Mix_Pause(-1);
-    Mix_PauseMusic();
-  } else {
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
-  }
+  m.Do([paused] {
+    if (paused) {
+      Mix_Pause(-1);
+      Mix_PauseMusic();
+    } else {
+      Mix_Resume(-1);
+      Mix_ResumeMusic();
+    }
+  });
 }
 
 void Mixer::AdvanceClock(double seconds) {
   Impl& m = *impl_;
-  if (!m.followClock) return;
-  const uint64_t target = m.origin + static_cast<uint64_t>(std::llround(seconds * m.config.frequency));
-  SDL_UnlockAudioDevice(m.device);
-  m.locked = false;
-  bool reached;
-  {
-    std::unique_lock<std::mutex> hold(m.mixedMutex);
-    reached = m.mixedChanged.wait_for(hold, std::chrono::seconds(5), [&] { return m.mixed >= target; });
-  }
-  if (!reached) {
+  if (!m.following) return;
+  std::unique_lock<std::mutex> hold(m.gateMutex);
+  m.target = m.origin + static_cast<uint64_t>(std::llround(seconds * m.config.frequency));
+  m.handed.insert(m.handed.end(), std::make_move_iterator(m.pending.begin()),
+                  std::make_move_iterator(m.pending.end()));
+  m.pending.clear();
+  m.parked = false;
+  m.gateChanged.notify_all();
+  if (!m.gateChanged.wait_for(hold, std::chrono::seconds(5), [&] { return m.parked; })) {
+    hold.unlock();
     m.log.Warning("Audio: the recording fell behind the game clock; it runs at its own pace from here");
-    m.followClock = false;
-    return;
+    m.StopFollowing();
   }
-  SDL_LockAudioDevice(m.device);
-  m.locked = true;
 }
 
 bool Mixer::IsOpen() const { return impl_->open; }
 std::string Mixer::Driver() const { return impl_->driver; }
-bool Mixer::FollowsClock() const { return impl_->followClock; }
-int Mixer::ChannelVolume(int channel) const { return impl_->open ? Mix_Volume(channel, -1) : 0; }
-int Mixer::MusicVolume() const { return impl_->open ? Mix_VolumeMusic(-1) : 0; }
-int Mixer::ChannelsPlaying() const { return impl_->open ? Mix_Playing(-1) : 0; }
-bool Mixer::ChannelPaused(int channel) const { return impl_->open && Mix_Paused(channel) != 0; }
-bool Mixer::MusicPlaying() const { return impl_->open && Mix_PlayingMusic() != 0; }
-bool Mixer::MusicPaused() const { return impl_->open && Mix_PausedMusic() != 0; }
+bool Mixer::FollowsClock() const { return impl_->following; }
+// Read back from SDL_mixer, which the device thread owns while following the clock.
+int Mixer::ChannelVolume(int channel) const {
+  return impl_->open && !impl_->following ? Mix_Volume(channel, -1) : 0;
+}
+int Mixer::MusicVolume() const { return impl_->open && !impl_->following ? Mix_VolumeMusic(-1) : 0; }
+int Mixer::ChannelsPlaying() const { return impl_->open && !impl_->following ? Mix_Playing(-1) : 0; }
+bool Mixer::ChannelPaused(int channel) const {
+  return impl_->open && !impl_->following && Mix_Paused(channel) != 0;
+}
+bool Mixer::MusicPlaying() const { return impl_->open && !impl_->following && Mix_PlayingMusic() != 0; }
+bool Mixer::MusicPaused() const { return impl_->open && !impl_->following && Mix_PausedMusic() != 0; }
 
 }  // namespace engine

@@ -10,10 +10,12 @@
 //
 // Following the game clock: with SDL's "disk" driver (SDL_AUDIODRIVER=disk,
 // SDL_DISKAUDIOFILE=<file>) and followClock set, the device renders exactly as much of the mix as
-// the game's unscaled clock has run, frame by frame, however fast the run goes: sample n of the
-// file is the game's time n / 48000 s after the mixer opened (give or take one buffer). Only the
-// main thread waits for that, and only for the device, which then runs as fast as it can
-// (SDL_DISKAUDIODELAY defaults to 0 here). Elsewhere the device runs at its own real-time pace.
+// the game's unscaled clock has run, frame by frame, however fast the run goes: frame o + n of
+// the file is the game's time n / 48000 s, give or take one buffer, where o is the frame the
+// log's last audio line names (SDL writes some silence while the device opens). The device then
+// runs as fast as it can (SDL_DISKAUDIODELAY defaults to 0 here) and stops at the end of every
+// frame's worth; what the game asks for meanwhile is handed to it with the next frame. Runs of
+// the same seed give the same file. Elsewhere the device runs at its own real-time pace.
 
 #include <memory>
 #include <string>
@@ -55,7 +57,7 @@ class Mixer final : public AudioSink {
   void SetPaused(bool paused) override;
   void AdvanceClock(double seconds) override;
 
-  // --- what the device is doing, read back from SDL_mixer ---
+  // --- what the device is doing, read back from SDL_mixer (nothing while following the clock) ---
   bool IsOpen() const;
   std::string Driver() const;            // SDL's audio driver in use; empty when closed
   bool FollowsClock() const;             // rendering in step with the game clock
