@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Preferences.h"
@@ -65,7 +66,7 @@ GameSounds::GameSounds(Engine& e, AudioSink& sink) : e_(e), sink_(sink), watch_(
     });
   }
   if (auto* ui = e.Module<UiSystem>())
-    clickSub_ = ui->OnClicked.Subscribe([this](Control&) { Play(TAP, 0.8f); });
+    clickSub_ = ui->OnClicked.Subscribe([this](Control&) { Play(TAP, 0.5f); });
   impactTokens_ = IMPACTS_PER_SECOND;
 }
 
@@ -86,6 +87,7 @@ void GameSounds::MuteForAdvert(Engine& e, bool mute) {
   auto* s = e.Module<GameSounds>();
   if (!s || mute == s->advertMuted_) return;
   s->advertMuted_ = mute;
+  s->Note(mute ? "advert mute" : "advert unmute");
   if (mute) {
     s->mutedBeforeAdvert_ = s->sink_.Muted();
     s->sink_.SetMuted(true);
@@ -118,7 +120,18 @@ void GameSounds::OnSceneUnloaded() {
   impacts_.clear();
 }
 
-void GameSounds::Play(const char* asset, float volume, float pan) { sink_.PlaySound(asset, volume, pan); }
+void GameSounds::Play(const char* asset, float volume, float pan) {
+  sink_.PlaySound(asset, volume, pan);
+  // The big moments go into the run report with their time, so that a recording of the run can
+  // be lined up with them.
+  for (const char* cue : {TOUCHDOWN, FIELD_GOAL, FIELD_GOAL_MISSED, WHISTLE, INTERCEPTION})
+    if (std::string_view(asset) == cue) Note(asset);
+}
+
+void GameSounds::Note(const char* what) {
+  const double t = std::round(e_.GetTime().UnscaledTimeSinceStart() * 1000.0) / 1000.0;
+  e_.Stats().AddEntry("sound_cues", {{"time", t}, {"cue", what}});
+}
 
 void GameSounds::OnAnimate(float) {
   Watch& w = *watch_;
@@ -142,12 +155,12 @@ void GameSounds::Impacts() {
   }
   if (hardestPost && postCooldown_ <= 0.0f) {
     postCooldown_ = 0.15f;
-    Play(POST, std::clamp(0.4f + hardestPost->speed / 40.0f, 0.4f, 1.0f), PanOf(hardestPost->x));
+    Play(POST, std::clamp(0.4f + hardestPost->speed / 40.0f, 0.4f, 0.9f), PanOf(hardestPost->x));
   }
   if (hardestBody && impactTokens_ >= 1.0f) {
     impactTokens_ -= 1.0f;
     const float s = hardestBody->speed;
-    const float volume = std::clamp((s - IMPACT_MIN_SPEED) / 10.0f + 0.25f, 0.25f, 1.0f);
+    const float volume = std::clamp((s - IMPACT_MIN_SPEED) / 16.0f + 0.15f, 0.15f, 0.55f);
     Play(s >= IMPACT_HEAVY_SPEED ? HIT_HEAVY : HIT_LIGHT, volume, PanOf(hardestBody->x));
   }
   impacts_.clear();
@@ -167,34 +180,34 @@ void GameSounds::Match(PlayerController* pc, LevelManager* lm) {
   const bool panels[5] = {lm && Open(lm->win), lm && Open(lm->lost), lm && Open(lm->victory),
                           lm && Open(lm->failure), lm && Open(lm->Settings)};
   if (w.known) {
-    if (pc->ballFlying && !w.ballFlying) Play(THROW);
+    if (pc->ballFlying && !w.ballFlying) Play(THROW, 0.5f);
     if (!pc->ballFlying && w.ballFlying && pc->ball &&
         LevelManager::gameState == LevelManager::GAME_STATE_PLAYING)
-      Play(CATCH);
-    if (pc->shotGoal && !w.shotGoal && pc->fieldGoal && !pc->startTD) Play(KICK);
-    if (pc->startAiming && !w.startAiming) Play(SWELL, 0.9f);
+      Play(CATCH, 0.6f);
+    if (pc->shotGoal && !w.shotGoal && pc->fieldGoal && !pc->startTD) Play(KICK, 0.8f);
+    if (pc->startAiming && !w.startAiming) Play(SWELL, 0.7f);
     if (pc->startTD && !w.startTD) Play(TOUCHDOWN);
-    if (barFull && !w.barFull) Play(BAR_FULL, 0.8f);
+    if (barFull && !w.barFull) Play(BAR_FULL, 0.6f);
     // Full time: the match's result panel, or the clock running out on a tie.
     if ((panels[2] && !w.panels[2]) || (panels[3] && !w.panels[3]) || (LevelManager::tied && !w.tied))
       Play(WHISTLE);
-    if (LevelManager::Gold > w.gold) Play(COIN, 0.7f);
-    if (LevelManager::Gold < w.gold) Play(PURCHASE);
+    if (LevelManager::Gold > w.gold) Play(COIN, 0.6f);
+    if (LevelManager::Gold < w.gold) Play(PURCHASE, 0.8f);
     for (int i = 0; i < 5; ++i)
-      if (panels[i] && !w.panels[i]) Play(PANEL_OPEN, 0.7f);
+      if (panels[i] && !w.panels[i]) Play(PANEL_OPEN, 0.5f);
   }
   for (Watch::Ball& b : w.balls) {
     BallPhysics* bp = b.ball.Get();
     if (!bp) continue;
     if (w.known) {
-      if (bp->isFree && !b.isFree) Play(INTERCEPTION);
+      if (bp->isFree && !b.isFree) Play(INTERCEPTION, 0.8f);
       if (bp->goal && !b.goal) Play(FIELD_GOAL);
       if (bp->miss && !b.miss) Play(FIELD_GOAL_MISSED);
       // A praise word appeared: its cool-down was just topped up.
       if (bp->timeLastText > b.timeLastText + 1e-4f) {
         const float pan = PanOf(bp->Object().Position().x);
-        Play(NEAR_MISS, 0.8f, pan);
-        Play(PRAISE, 0.8f, pan);
+        Play(NEAR_MISS, 0.5f, pan);
+        Play(PRAISE, 0.6f, pan);
       }
     }
     b.isFree = bp->isFree;
@@ -228,7 +241,10 @@ void GameSounds::Backgrounds() {
   }
   // Aiming runs the game at a quarter speed; a stopped clock (the game hidden) is not that.
   const float scale = e_.GetTime().TimeScale();
-  const float gain = scale > 0.0f && scale < 0.5f ? SLOW_MOTION_GAIN : 1.0f;
+  // The crowd sits under the effects during a play and rises with a score.
+  const bool cheering = LevelManager::gameState == LevelManager::GAME_STATE_SCORED;
+  const float crowd = want == 2 && !cheering ? CROWD_GAIN : 1.0f;
+  const float gain = crowd * (scale > 0.0f && scale < 0.5f ? SLOW_MOTION_GAIN : 1.0f);
   if (gain != w.backgroundGain) {
     sink_.SetBackgroundGain(gain);
     w.backgroundGain = gain;

@@ -54,7 +54,8 @@ class GameSounds final : public engine::EngineModule {
   static constexpr float IMPACT_MIN_SPEED = 2.0f;    // units per second
   static constexpr float IMPACT_HEAVY_SPEED = 7.0f;  // and faster: the heavy hit
   static constexpr float IMPACTS_PER_SECOND = 4.0f;
-  static constexpr float SLOW_MOTION_GAIN = 0.3f;  // music and crowd while aiming
+  static constexpr float CROWD_GAIN = 0.6f;        // the crowd bed under the effects
+  static constexpr float SLOW_MOTION_GAIN = 0.3f;  // music and crowd while aiming, on top
 
   GameSounds(engine::Engine& e, engine::AudioSink& sink);
   ~GameSounds() override;
@@ -86,6 +87,8 @@ class GameSounds final : public engine::EngineModule {
   void Backgrounds();
   void Match(PlayerController* pc, LevelManager* lm);
   void Play(const char* asset, float volume = 1.0f, float pan = 0.0f);
+  // Into the run report's "sound_cues": the unscaled time and what.
+  void Note(const char* what);
 
   engine::Engine& e_;
   engine::AudioSink& sink_;

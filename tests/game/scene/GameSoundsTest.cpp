@@ -159,7 +159,7 @@ TEST_F(Sounds, MusicInTheMenusTheCrowdInAMatchBothLowWhileAiming) {
   StartInMatch();
   EXPECT_EQ(sink->music, "");
   EXPECT_EQ(sink->ambience, GameSounds::CROWD);
-  EXPECT_FLOAT_EQ(sink->backgroundGain, 1.0f);
+  EXPECT_FLOAT_EQ(sink->backgroundGain, GameSounds::CROWD_GAIN);
   TapOn(*Teammate(1));
   E().Step();
   PC().energy = 1.0f;
@@ -168,7 +168,7 @@ TEST_F(Sounds, MusicInTheMenusTheCrowdInAMatchBothLowWhileAiming) {
   PC().StartAiming();
   ASSERT_TRUE(E().RunUntil([&] { return E().GetTime().TimeScale() <= 0.25f; }, 600));
   EXPECT_EQ(sink->Count(GameSounds::SWELL), 1);
-  EXPECT_FLOAT_EQ(sink->backgroundGain, GameSounds::SLOW_MOTION_GAIN);
+  EXPECT_FLOAT_EQ(sink->backgroundGain, GameSounds::CROWD_GAIN * GameSounds::SLOW_MOTION_GAIN);
 }
 
 TEST_F(Sounds, FullTimeBlowsTheWhistleAndTheResultPanelOpens) {
