@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +141,52 @@ TEST_F(MixerTest, AMissingOrBrokenFileIsOneLineAndSilence) {
     EXPECT_FALSE(mixer->MusicPlaying());
     EXPECT_EQ(log.CountContaining(asset), 2);  // once more: music is loaded as a stream
   }
+}
+
+// Recorded through SDL's disk driver while following the clock: the file holds as much as the
+// clock ran, and an effect asked for at a time is heard at that place of the file.
+TEST(MixerRecording, TheFileFollowsTheClockAndAnEffectLandsWhereItWasAskedFor) {
+  testutil::TempDir dir;
+  WriteTone(dir.Path() / "Sounds" / "Tone.wav", 0.2);
+  const std::string file = (dir.Path() / "out.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  Log log;
+  log.SetCapture(true);
+  MixerConfig config;
+  config.followClock = true;
+  {
+    Mixer mixer(log, dir.Str(), config);
+    ASSERT_TRUE(mixer.FollowsClock()) << ::testing::PrintToString(log.CapturedTexts());
+    // 100 frames of 1/100 s; the tone asked for in the one that ends at 0.5 s.
+    for (int f = 1; f <= 100; ++f) {
+      if (f == 50) mixer.PlaySound("Sounds/Tone");
+      mixer.AdvanceClock(f / 100.0);
+    }
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  int origin = -1;
+  for (const std::string& line : log.CapturedTexts())
+    if (std::sscanf(line.c_str(), "Audio: frame %d of the recording", &origin) == 1) break;
+  ASSERT_GE(origin, 0) << ::testing::PrintToString(log.CapturedTexts());
+
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  const size_t frames = bytes.size() / 4;
+  auto sample = [&](size_t frame) {
+    int16_t v;
+    std::memcpy(&v, bytes.data() + frame * 4, 2);
+    return v;
+  };
+  const size_t buffer = static_cast<size_t>(config.bufferFrames);
+  ASSERT_GE(frames, static_cast<size_t>(origin) + 48000);
+  size_t first = 0;
+  for (size_t f = static_cast<size_t>(origin); f < frames && !first; ++f)
+    if (sample(f) != 0) first = f - static_cast<size_t>(origin);
+  // Requests made during the frame that ends at 0.5 s start where the frame before it ended.
+  EXPECT_GE(first + buffer, static_cast<size_t>(0.49 * 48000)) << first;
+  EXPECT_LE(first, static_cast<size_t>(0.49 * 48000) + 2 * buffer) << first;
 }
 
 }  // namespace
