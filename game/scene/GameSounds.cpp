@@ -55,8 +55,14 @@ struct GameSounds::Watch {
   float backgroundGain = 1.0f;
 };
 
-GameSounds::GameSounds(Engine& e, AudioSink& sink) : e_(e), sink_(sink), watch_(std::make_unique<Watch>()) {
-  if (PhysicsWorld* world = PhysicsWorld::Of(e)) {
+// The physics world and the UI are modules added before this one, so they outlive it.
+GameSounds::GameSounds(Engine& e, AudioSink& sink)
+    : e_(e),
+      sink_(sink),
+      world_(PhysicsWorld::Of(e)),
+      ui_(e.Module<UiSystem>()),
+      watch_(std::make_unique<Watch>()) {
+  if (PhysicsWorld* world = world_) {
     contactSub_ = world->OnContact.Subscribe([this](const PhysicsWorld::Contact& c) {
       const int la = c.a->Object().Layer(), lb = c.b->Object().Layer();
       const bool post =
@@ -65,14 +71,13 @@ GameSounds::GameSounds(Engine& e, AudioSink& sink) : e_(e), sink_(sink), watch_(
         impacts_.push_back({post, c.relativeSpeed, c.point.x});
     });
   }
-  if (auto* ui = e.Module<UiSystem>())
-    clickSub_ = ui->OnClicked.Subscribe([this](Control&) { Play(TAP, 0.5f); });
+  if (ui_) clickSub_ = ui_->OnClicked.Subscribe([this](Control&) { Play(TAP, 0.5f); });
   impactTokens_ = IMPACTS_PER_SECOND;
 }
 
 GameSounds::~GameSounds() {
-  if (PhysicsWorld* world = PhysicsWorld::Of(e_)) world->OnContact.Unsubscribe(contactSub_);
-  if (auto* ui = e_.Module<UiSystem>()) ui->OnClicked.Unsubscribe(clickSub_);
+  if (world_) world_->OnContact.Unsubscribe(contactSub_);
+  if (ui_) ui_->OnClicked.Unsubscribe(clickSub_);
 }
 
 void GameSounds::Install(Engine& e) {

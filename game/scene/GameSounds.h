@@ -20,6 +20,11 @@
 #include "engine/audio/AudioSink.h"
 #include "engine/core/Engine.h"
 
+namespace engine {
+class PhysicsWorld;
+class UiSystem;
+}  // namespace engine
+
 namespace game {
 
 class LevelManager;
@@ -92,6 +97,8 @@ class GameSounds final : public engine::EngineModule {
 
   engine::Engine& e_;
   engine::AudioSink& sink_;
+  engine::PhysicsWorld* world_;  // either may be absent
+  engine::UiSystem* ui_;
   int contactSub_ = 0;
   int clickSub_ = 0;
   bool settingsDue_ = true;
