@@ -103,9 +103,9 @@ TEST_F(Sounds, ImpactsAreBoundedPerFrameAndPerSecondAndHarderIsLouder) {
     for (int i = 0; i < 10; ++i) world.OnContact.Raise({bodies[0], bodies[1], {}, 12.0f});
     E().Step();
   }
-  const int rate = static_cast<int>(GameSounds::IMPACTS_PER_SECOND);
-  EXPECT_LE(hits() - before, 3 * rate);
-  EXPECT_GE(hits() - before, 2 * rate - 1);
+  const int perSecond = static_cast<int>(GameSounds::IMPACTS_PER_SECOND);
+  EXPECT_LE(hits() - before, 3 * perSecond);
+  EXPECT_GE(hits() - before, 2 * perSecond - 1);
 
   // A soft one after a pause is light and quieter; one too slow is not heard at all.
   E().Step(60);
