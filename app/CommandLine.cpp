@@ -41,7 +41,7 @@ const char* UsageText() {
   return "usage: gridiron [--headless] [--frames N] [--fixed-dt S] [--seed N] [--data-dir DIR]\n"
          "                [--screenshot FILE] [--size WxH] [--autoplay] [--matches N] [--log FILE]\n"
          "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n"
-         "                [--soak] [--press-back-at FRAME]...\n";
+         "                [--soak] [--press-back-at FRAME]... [--mute]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -70,6 +70,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.takeBall = true;
     } else if (a == "--soak") {
       o.soak = true;
+    } else if (a == "--mute") {
+      o.mute = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

@@ -29,6 +29,7 @@ struct Options {
   bool takeBall = false;  // the bot watches the rewarded advert when it offers one
   bool soak = false;      // the run fails on a play that never ends or a frame far too long
   std::vector<long long> pressBackAt;  // frames (from 1) that begin with a press of Back (Escape)
+  bool mute = false;      // no audio at all: no sound device is opened
   bool help = false;
 };
 

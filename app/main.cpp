@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include "engine/audio/Mixer.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/DesktopUrlOpener.h"
@@ -155,6 +157,15 @@ int main(int argc, char** argv) {
       if (drawing) sdk::RatePopupOverlay::Install(e, sdks.ratePopup);
       return sdks.Set();
     };
+    if (!opt.mute) {
+      engine::MixerConfig mixer;
+      mixer.silentDevice = !windowed;
+      // A recording of a run on a fixed frame time lines up with the game's time.
+      mixer.followClock = !windowed || opt.fixedDt > 0;
+      install.makeAudio = [mixer](engine::Engine& e) -> std::unique_ptr<engine::AudioSink> {
+        return std::make_unique<engine::Mixer>(e.GetLog(), e.GetAssets().Root(), mixer);
+      };
+    }
     game::InstallGame(eng, install);
     game::FPSDisplay::forcedOn = opt.fps;
     if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed, opt.takeBall));

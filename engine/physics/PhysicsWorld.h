@@ -34,6 +34,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Signal.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -83,6 +84,17 @@ class PhysicsWorld final : public EngineModule {
   void FireTriggerEnter(Collider& a, Collider& b);
   void FireTriggerExit(Collider& a, Collider& b);
   void FireCollisionEnter(Collider& a, Collider& b);
+
+  // Every new solid contact in the world, once, after its collision events reached the scripts:
+  // for listeners that follow the whole world (sound) rather than one object. relativeSpeed is
+  // in units per second.
+  struct Contact {
+    Collider* a;
+    Collider* b;
+    Vector3 point;
+    float relativeSpeed;
+  };
+  Signal<const Contact&> OnContact;
 
   // Introspection for tests.
   int64_t StepCount() const;

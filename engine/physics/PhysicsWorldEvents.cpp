@@ -95,6 +95,12 @@ void DeliverOne(Engine& engine, const PendingEvent& ev) {
       }
     }
   }
+  if (ev.kind != EventKind::CollisionEnter) return;
+  PhysicsWorld* world = PhysicsWorld::Of(engine);
+  Collider* a = ev.a.Get();
+  Collider* b = ev.b.Get();
+  if (world && Takes(a) && Takes(b) && world->OnContact.SubscriberCount() > 0)
+    world->OnContact.Raise({a, b, ev.point, (ev.velocityA - ev.velocityB).Magnitude()});
 }
 
 Vector3 VelocityOf(const ColliderRec& c) {

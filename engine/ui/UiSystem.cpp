@@ -296,7 +296,10 @@ void UiSystem::OnUiEvents() {
   auto clicks = std::move(clicks_);
   clicks_.clear();
   for (auto& h : clicks)
-    if (Control* c = h.Get(); c && c->IsInteractive()) c->OnPointerClick();
+    if (Control* c = h.Get(); c && c->IsInteractive()) {
+      OnClicked.Raise(*c);
+      c->OnPointerClick();
+    }
   if (TextEntry* f = focus_.Get(); f && !f->IsInteractive()) EndFocus(false);
   if (TextEntry* f = focus_.Get()) f->PlaceCaret(*this, true, engine_.GetTime().UnscaledTimeSinceStart());
   engine_.GetInput().SetTextInputWanted(focus_.Get() != nullptr);
@@ -364,6 +367,7 @@ void UiSystem::OnSceneUnloaded() {
 
 bool UiSystem::Click(Button& button) {
   if (!button.IsInteractive()) return false;
+  OnClicked.Raise(button);
   static_cast<Control&>(button).OnPointerClick();
   return true;
 }

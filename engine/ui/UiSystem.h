@@ -31,6 +31,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Signal.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiTypes.h"
@@ -74,6 +75,10 @@ class UiSystem : public EngineModule {
   Control* PressedControl() const;
   // True when the press in progress started over a pointer target.
   bool PointerOverUi() const { return pressOverUi_; }
+
+  // A control is clicked (a release on it, or Click()), just before it acts: for listeners of
+  // every click, such as the tap sound. SetToggleByUser and slider drags are not clicks.
+  Signal<Control&> OnClicked;
 
   // --- test helpers: both go through the interactable and blocks-input rules, at once ---
   // Fires the button's callbacks if it is interactive; false (nothing fired) otherwise.

@@ -5,6 +5,7 @@
 #include "engine/core/UrlOpener.h"
 #include "game/match/GameServices.h"
 #include "game/match/LevelManager.h"
+#include "game/scene/GameSounds.h"
 #include "integration/ads/IAdsService.h"
 #include "integration/analytics/LevelInfo.h"
 #include "integration/bootstrap/IntegrationSubsystem.h"
@@ -34,6 +35,11 @@ void AdManager::OnCreate() {
       e->Prefs().Flush();
       if (AdManager* am = e->FindFirst<AdManager>()) am->UpdateRateBtn();
     });
+  }
+  // A full-screen advert has the sound of its own.
+  if (IAdsService* ads = Ads()) {
+    Engine* e = &GetEngine();
+    ads->SetOnMuteGame([e](bool mute) { GameSounds::MuteForAdvert(*e, mute); });
   }
   UpdateRateBtn();
 }

@@ -9,7 +9,9 @@
 // add, the game's services. A caller's own modules (the autoplay bot) come after the call.
 
 #include <functional>
+#include <memory>
 
+#include "engine/audio/AudioSink.h"
 #include "engine/core/Engine.h"
 #include "sdk/SdkSet.h"
 
@@ -24,6 +26,9 @@ struct GameInstallOptions {
   std::function<sdk::SdkSet(engine::Engine&)> makeSdks;
   // Starts the publisher layer on those SDKs at start-up, before the first scene.
   bool integration = false;
+  // The sound device (or a test's recording sink), made after the UI. Null, or a null result:
+  // no audio module, and the game runs silent.
+  std::function<std::unique_ptr<engine::AudioSink>(engine::Engine&)> makeAudio;
 };
 
 void InstallGame(engine::Engine& e, const GameInstallOptions& options);

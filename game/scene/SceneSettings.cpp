@@ -1,5 +1,5 @@
-// The settings panel on the canvas: the name, music and sound volume, the frame-time overlay
-// (and the overlay itself), rating, terms and privacy.
+// The settings panel on the canvas: the name, music and sound (a switch and a volume each), the
+// frame-time overlay (and the overlay itself), rating, terms and privacy.
 
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageWidget.h"
@@ -142,6 +142,19 @@ PanelGroup* BuildSettings(Engine& e, SceneObject* canvas, LevelManager& lm) {
   });
   sp->music = music;
   sp->sound = sound;
+  // The switches sit between each caption and its slider, a little smaller than a row's box.
+  auto audioSwitch = [&](const std::string& name, const char* key, float y) {
+    Toggle* t = CheckBox(e, card, name, y);
+    UiRect& r = t->Object().GetComponent<ImageWidget>()->Rect();
+    r.SetAnchoredPosition({-165, y});
+    r.SetLocalScale({0.75f, 0.75f, 1.0f});
+    t->AddOnValueChanged([spH, key](bool on) {
+      if (SettingsPanel* s = spH.Get()) s->SetAudioOn(key, on);
+    });
+    return t;
+  };
+  sp->musicOn = audioSwitch("MusicOn", SettingsPanel::MUSIC_ON, -470);
+  sp->soundOn = audioSwitch("SoundOn", SettingsPanel::SOUND_ON, -600);
   sp->musicValue = musicValue;
   sp->soundValue = soundValue;
 

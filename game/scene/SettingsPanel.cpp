@@ -10,6 +10,7 @@
 #include "game/frontend/FPSDisplay.h"
 #include "game/frontend/SliderValuePass.h"
 #include "game/match/LevelManager.h"
+#include "game/scene/GameSounds.h"
 
 namespace game {
 
@@ -38,6 +39,8 @@ void SettingsPanel::OnEnable() {
   };
   show(music.Get(), musicValue.Get(), MUSIC_VOLUME);
   show(sound.Get(), soundValue.Get(), SOUND_VOLUME);
+  if (Toggle* t = musicOn.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(MUSIC_ON, 1) != 0);
+  if (Toggle* t = soundOn.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(SOUND_ON, 1) != 0);
   if (Toggle* t = frameTime.Get())
     if (FPSDisplay* fps = overlay.Get()) t->SetIsOnWithoutNotify(fps->Enabled());
   if (TextEntry* entry = nameEntry.Get()) entry->SetText(LevelManager::playerName);
@@ -45,6 +48,12 @@ void SettingsPanel::OnEnable() {
 
 void SettingsPanel::SetVolume(const char* key, float value) {
   GetEngine().Prefs().SetInt(key, Mathf::RoundToInt(std::clamp(value, 0.0f, 1.0f) * 100.0f));
+  GameSounds::ApplySettings(GetEngine());
+}
+
+void SettingsPanel::SetAudioOn(const char* key, bool on) {
+  GetEngine().Prefs().SetInt(key, on ? 1 : 0);
+  GameSounds::ApplySettings(GetEngine());
 }
 
 void SettingsPanel::SetOverlay(bool on) {

@@ -49,9 +49,12 @@ class GameFixture : public ::testing::Test {
       sdks.ratePopup = rate;
       return sdks;
     };
+    Customize(install);
     game::InstallGame(*engine, install);
   }
   virtual engine::EngineConfig MakeConfig() { return HeadlessConfig(); }
+  // A test's own additions to the install (an audio sink, for one).
+  virtual void Customize(game::GameInstallOptions& install) {}
   void TearDown() override {
     engine.reset();
     game::LevelManager::ResetStatics();

@@ -213,4 +213,26 @@ TEST_F(FrontendShots, WonMatchWithTheCoinsPopup) {
   EXPECT_LT(s.y, H * 0.5f);
 }
 
+TEST_F(FrontendShots, SettingsShowTheSoundSwitchesAsStored) {
+  SavedPlayer(25);
+  prefs->Preload("MusicOn", 0);
+  Frames(10);
+  engine->FindFirst<LevelManager>()->OpenSettings();
+  Frames(40, true);
+  Save("frontend_settings.png");
+  // A gold tick in the sound's box, none in the music's.
+  auto tick = [&](const char* name) {
+    Vector2 centre = Find(std::string("Settings/Card/") + name)->GetComponent<UiRect>()->ScreenCenter();
+    int gold = 0;
+    for (int dx = -12; dx <= 12; dx += 3)
+      for (int dy = -12; dy <= 12; dy += 3) {
+        Rgb c = Pixel({centre.x + static_cast<float>(dx), centre.y + static_cast<float>(dy)});
+        gold += c.r > 200 && c.g > 150 && c.b < 120;
+      }
+    return gold >= 3;
+  };
+  EXPECT_TRUE(tick("SoundOn"));
+  EXPECT_FALSE(tick("MusicOn"));
+}
+
 }  // namespace

@@ -1,0 +1,192 @@
+// The mixer on SDL's silent "dummy" device: what it sets on SDL_mixer's channels and music for
+// the bus volumes, the mute and the background gain; holding still in the background; and
+// silence with one log line for a file that is missing or broken.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include "TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+// A 16-bit mono WAV of a quiet tone, long enough to be still playing when a test looks.
+void WriteTone(const std::filesystem::path& file, double seconds) {
+  const int rate = 48000;
+  const uint32_t frames = static_cast<uint32_t>(seconds * rate);
+  std::vector<int16_t> pcm(frames);
+  for (uint32_t i = 0; i < frames; ++i) pcm[i] = static_cast<int16_t>(3000.0 * std::sin(i * 0.05));
+  auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream o(file, std::ios::binary);
+  o.write("RIFF", 4);
+  u32(o, 36 + frames * 2);
+  o.write("WAVEfmt ", 8);
+  u32(o, 16);
+  u16(o, 1);
+  u16(o, 1);
+  u32(o, rate);
+  u32(o, rate * 2);
+  u16(o, 2);
+  u16(o, 16);
+  o.write("data", 4);
+  u32(o, frames * 2);
+  o.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
+}
+
+class MixerTest : public ::testing::Test {
+ protected:
+  testutil::TempDir dir;
+  Log log;
+  std::unique_ptr<Mixer> mixer;
+
+  void SetUp() override {
+    if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && std::string(d) != "dummy")
+      GTEST_SKIP() << "SDL_AUDIODRIVER=" << d << " is set: these tests read the dummy device";
+    log.SetCapture(true);
+    WriteTone(dir.Path() / "Sounds" / "Tone.wav", 20.0);
+    std::ofstream(dir.Path() / "Sounds" / "Broken.wav") << "RIFF, but nothing after it";
+    mixer = std::make_unique<Mixer>(log, dir.Str());
+    ASSERT_TRUE(mixer->IsOpen()) << ::testing::PrintToString(log.CapturedTexts());
+  }
+  // The channel the next effect lands on: the first one the ambience has not reserved.
+  static constexpr int FIRST = Mixer::AMBIENCE_CHANNEL + 1;
+};
+
+TEST_F(MixerTest, HeadlessOpensTheSilentDevice) {
+  EXPECT_EQ(mixer->Driver(), "dummy");
+  EXPECT_FALSE(mixer->FollowsClock());  // only a recording to a file follows the game
+}
+
+TEST_F(MixerTest, ChannelAndMusicVolumesFollowBusesMuteAndBackgroundGain) {
+  struct Case {
+    float sound, music, play, background;
+    bool muted;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, 1.0f, 1.0f, false}, {0.5f, 1.0f, 1.0f, 1.0f, false}, {1.0f, 0.25f, 0.5f, 1.0f, false},
+      {0.5f, 0.5f, 0.5f, 0.3f, false}, {0.0f, 1.0f, 1.0f, 1.0f, false}, {1.0f, 1.0f, 1.0f, 1.0f, true},
+  };
+  mixer->PlayMusic("Sounds/Tone");
+  mixer->PlayAmbience("Sounds/Tone");
+  ASSERT_TRUE(mixer->MusicPlaying());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.sound << " " << c.music << " " << c.play << " " << c.background << " " << c.muted);
+    mixer->SetBusVolume(AudioBus::Sound, c.sound);
+    mixer->SetBusVolume(AudioBus::Music, c.music);
+    mixer->SetBackgroundGain(c.background);
+    mixer->SetMuted(c.muted);
+    mixer->PlaySound("Sounds/Tone", c.play);
+    const int channel = FIRST + (mixer->ChannelsPlaying() - 2);  // the newest effect
+    const float audible = c.muted ? 0.0f : 1.0f;
+    EXPECT_EQ(mixer->ChannelVolume(channel), std::lround(128 * c.sound * c.play * audible));
+    EXPECT_EQ(mixer->ChannelVolume(Mixer::AMBIENCE_CHANNEL),
+              std::lround(128 * c.sound * c.background * audible));
+    EXPECT_EQ(mixer->MusicVolume(), std::lround(128 * c.music * c.background * audible));
+  }
+  // Unmuting brings back the volumes as they are now, on what already plays.
+  mixer->SetMuted(false);
+  EXPECT_EQ(mixer->ChannelVolume(FIRST), 128);
+  EXPECT_EQ(mixer->MusicVolume(), 128);
+}
+
+TEST_F(MixerTest, TheBackgroundHoldsAndResumesAndPlaysNothingNewMeanwhile) {
+  Engine engine;
+  auto* audio = engine.AddModule(std::make_unique<AudioSystem>(engine, std::move(mixer)));
+  auto& m = static_cast<Mixer&>(audio->GetSink());
+  m.PlayMusic("Sounds/Tone");
+  m.PlaySound("Sounds/Tone");
+  ASSERT_EQ(m.ChannelsPlaying(), 1);
+  engine.SetPaused(true);
+  engine.Step();
+  EXPECT_TRUE(m.ChannelPaused(FIRST));
+  EXPECT_TRUE(m.MusicPaused());
+  m.PlaySound("Sounds/Tone");
+  EXPECT_EQ(m.ChannelsPlaying(), 1);
+  engine.SetPaused(false);
+  engine.Step();
+  EXPECT_FALSE(m.ChannelPaused(FIRST));
+  EXPECT_FALSE(m.MusicPaused());
+  EXPECT_TRUE(m.MusicPlaying());
+}
+
+TEST_F(MixerTest, AMissingOrBrokenFileIsOneLineAndSilence) {
+  for (const char* asset : {"Sounds/Missing", "Sounds/Broken"}) {
+    SCOPED_TRACE(asset);
+    log.ClearCaptured();
+    for (int i = 0; i < 3; ++i) mixer->PlaySound(asset);
+    mixer->PlayAmbience(asset);
+    EXPECT_EQ(mixer->ChannelsPlaying(), 0);
+    EXPECT_EQ(log.CountContaining(asset), 1) << ::testing::PrintToString(log.CapturedTexts());
+    mixer->PlayMusic(asset);
+    mixer->PlayMusic(asset);
+    EXPECT_FALSE(mixer->MusicPlaying());
+    EXPECT_EQ(log.CountContaining(asset), 2);  // once more: music is loaded as a stream
+  }
+}
+
+// Recorded through SDL's disk driver while following the clock: the file holds as much as the
+// clock ran, and an effect asked for at a time is heard at that place of the file.
+TEST(MixerRecording, TheFileFollowsTheClockAndAnEffectLandsWhereItWasAskedFor) {
+  testutil::TempDir dir;
+  WriteTone(dir.Path() / "Sounds" / "Tone.wav", 0.2);
+  const std::string file = (dir.Path() / "out.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  Log log;
+  log.SetCapture(true);
+  MixerConfig config;
+  config.followClock = true;
+  {
+    Mixer mixer(log, dir.Str(), config);
+    ASSERT_TRUE(mixer.FollowsClock()) << ::testing::PrintToString(log.CapturedTexts());
+    // 100 frames of 1/100 s; the tone asked for in the one that ends at 0.5 s.
+    for (int f = 1; f <= 100; ++f) {
+      if (f == 50) mixer.PlaySound("Sounds/Tone");
+      mixer.AdvanceClock(f / 100.0);
+    }
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  int origin = -1;
+  for (const std::string& line : log.CapturedTexts())
+    if (std::sscanf(line.c_str(), "Audio: frame %d of the recording", &origin) == 1) break;
+  ASSERT_GE(origin, 0) << ::testing::PrintToString(log.CapturedTexts());
+
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  const size_t frames = bytes.size() / 4;
+  auto sample = [&](size_t frame) {
+    int16_t v;
+    std::memcpy(&v, bytes.data() + frame * 4, 2);
+    return v;
+  };
+  const size_t buffer = static_cast<size_t>(config.bufferFrames);
+  ASSERT_GE(frames, static_cast<size_t>(origin) + 48000);
+  size_t first = 0;
+  for (size_t f = static_cast<size_t>(origin); f < frames && !first; ++f)
+    if (sample(f) != 0) first = f - static_cast<size_t>(origin);
+  // Requests made during the frame that ends at 0.5 s start where the frame before it ended.
+  EXPECT_GE(first + buffer, static_cast<size_t>(0.49 * 48000)) << first;
+  EXPECT_LE(first, static_cast<size_t>(0.49 * 48000) + 2 * buffer) << first;
+}
+
+}  // namespace
