@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,8 +165,16 @@ int main(int argc, char** argv) {
       }
     }
 
-    if (!opt.report.empty() && !eng.Stats().WriteReport(opt.report))
-      std::fprintf(stderr, "gridiron: cannot write the report %s\n", opt.report.c_str());
+    // Nothing here may skip the shutdown below: it makes the store's last flush.
+    if (!opt.report.empty()) {
+      bool written = false;
+      try {
+        written = eng.Stats().WriteReport(opt.report);
+      } catch (const std::exception& e) {
+        eng.GetLog().Error(std::string("Report: writing it failed: ") + e.what());
+      }
+      if (!written) std::fprintf(stderr, "gridiron: cannot write the report %s\n", opt.report.c_str());
+    }
     eng.Shutdown();
   }
   platform.Close();
