@@ -65,6 +65,22 @@ bool ReadFile(const fs::path& file, std::string& bytes, std::string& error) {
   return true;
 }
 
+// What went wrong in a parse, without the input: the library's message quotes the last token it
+// read, and a settings file cut inside a string would put part of a key into the log.
+std::string ParseErrorKind(const nlohmann::json::parse_error& e) {
+  std::string_view what = e.what();
+  const size_t quoted = what.find("; last read");
+  if (quoted != std::string_view::npos) what = what.substr(0, quoted);
+  // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error while ..."
+  const size_t colon = what.find(": ");
+  if (colon != std::string_view::npos) what = what.substr(colon + 2);
+  // Only the library's own words are kept: any quote that is left may hold input.
+  const size_t quote = what.find_first_of("'\"");
+  if (quote != std::string_view::npos) what = what.substr(0, quote);
+  while (!what.empty() && (what.back() == ' ' || what.back() == '-' || what.back() == ';')) what.remove_suffix(1);
+  return what.empty() ? "parse error " + std::to_string(e.id) : std::string(what);
+}
+
 }  // namespace
 
 struct Assets::Impl {
@@ -75,6 +91,7 @@ struct Assets::Impl {
   std::map<std::string, Entry<nlohmann::json>, std::less<>> jsons;
   std::set<std::string, std::less<>> reportedPaths;    // invalid paths already logged
   std::set<std::string, std::less<>> reportedFolders;  // empty folders already logged
+  std::set<std::string, std::less<>> reportedProblems;
 
   Impl(std::string r, Log& l) : root(std::move(r)), log(l) {}
 
@@ -146,8 +163,12 @@ struct Assets::Impl {
     auto value = std::make_unique<nlohmann::json>();
     try {
       *value = nlohmann::json::parse(bytes);
+    } catch (const nlohmann::json::parse_error& e) {
+      log.Error("Assets: malformed JSON in " + fileName + " at byte " + std::to_string(e.byte) + ": " +
+                ParseErrorKind(e));
+      return nullptr;
     } catch (const nlohmann::json::exception& e) {
-      log.Error("Assets: malformed JSON in " + fileName + ": " + e.what());
+      log.Error("Assets: malformed JSON in " + fileName + " (error " + std::to_string(e.id) + ")");
       return nullptr;
     }
     return value;
@@ -197,6 +218,12 @@ const nlohmann::json* Assets::Json(std::string_view path) {
 const Sprite* Assets::AddedSprite(std::string_view path) const {
   auto it = impl_->sprites.find(path);
   return it != impl_->sprites.end() && it->second.inMemory ? it->second.obj.get() : nullptr;
+}
+
+bool Assets::ReportProblem(const std::string& message) {
+  if (!impl_->reportedProblems.insert(message).second) return false;
+  impl_->log.Error(message);
+  return true;
 }
 
 void Assets::AddText(std::string_view path, std::string text) {
