@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
@@ -86,6 +87,14 @@ void AnimationController::Build() {
       static const AnimationClip EMPTY = AnimationClip::Empty("");
       s.clip = (system && !sd.clip.empty()) ? &system->Clip(sd.clip) : &EMPTY;
       for (const BoneTrack& t : s.clip->Tracks()) boneIndex(t.bone);
+      if (!sd.requiredEvent.empty()) {
+        const auto& events = s.clip->Events();
+        s.requiredAtEnd = std::none_of(events.begin(), events.end(),
+                                       [&](const AnimationEvent& ev) { return ev.method == sd.requiredEvent; });
+        if (s.requiredAtEnd && system)
+          GetEngine().GetAssets().ReportProblem("Animation clip \"" + sd.clip + "\" has no \"" + sd.requiredEvent +
+                                                "\" event; raising it at the end of the clip");
+      }
       if (!sd.cycleOffsetParameter.empty()) {
         s.offsetParam = FindFloat(sd.cycleOffsetParameter);
         if (s.offsetParam < 0)
@@ -304,7 +313,7 @@ Vector3 AnimationController::RootDelta(const State& s, double from, double to) c
 
 void AnimationController::CollectEvents(const State& s, double from, double to, bool inclusiveStart) {
   const auto& events = s.clip->Events();
-  if (events.empty() || to < from) return;
+  if ((events.empty() && !s.requiredAtEnd) || to < from) return;
   auto due = [&](double te) { return (te > from || (inclusiveStart && te == from)) && te <= to; };
   if (!s.clip->Loop()) {
     double len = s.clip->Length();
@@ -312,12 +321,15 @@ void AnimationController::CollectEvents(const State& s, double from, double to, 
     to = std::clamp(to, 0.0, len);
     for (const AnimationEvent& e : events)
       if (due(e.time)) pendingEvents_.push_back(e.method);
+    if (s.requiredAtEnd && due(len)) pendingEvents_.push_back(s.def->requiredEvent);
     return;
   }
   double len = s.clip->Length();
-  for (double c = std::floor(from / len); c * len <= to; c += 1.0)
+  for (double c = std::floor(from / len); c * len <= to; c += 1.0) {
     for (const AnimationEvent& e : events)
       if (due(c * len + e.time)) pendingEvents_.push_back(e.method);
+    if (s.requiredAtEnd && due((c + 1.0) * len)) pendingEvents_.push_back(s.def->requiredEvent);
+  }
 }
 
 void AnimationController::Enter(Layer& layer, int state, float fade) {
