@@ -78,11 +78,10 @@ int main(int argc, char** argv) {
   config.screenHeight = opt.height;
   config.consoleLog = true;
 
-  std::error_code ec;
-  std::filesystem::create_directories(config.dataDir, ec);
-  if (ec) {
+  std::string dataDirError;
+  if (!engine::PrepareDataDir(config.dataDir, dataDirError)) {
     std::fprintf(stderr, "gridiron: cannot create the data dir %s: %s\n", config.dataDir.c_str(),
-                 ec.message().c_str());
+                 dataDirError.c_str());
     return 1;
   }
 
