@@ -77,8 +77,10 @@ TEST(FrameStatsReport, PeakMemoryLeavesOutTheProcessThatStartedTheGame) {
   constexpr size_t LAUNCHER_BYTES = 256u << 20;
   const pid_t pid = fork();
   if (pid == 0) {
-    std::vector<char> big(LAUNCHER_BYTES);
-    for (size_t i = 0; i < big.size(); i += 4096) big[i] = 1;
+    // Written through a volatile pointer: the compiler may not leave the pages untouched.
+    volatile char* big = static_cast<volatile char*>(std::malloc(LAUNCHER_BYTES));
+    if (!big) _exit(126);
+    for (size_t i = 0; i < LAUNCHER_BYTES; i += 4096) big[i] = 1;
     setenv(REPORT_ENV, report.c_str(), 1);
     char filter[] = "--gtest_filter=FrameStatsReport.PeakMemoryIsThisProcesssOwn";
     char self[] = "/proc/self/exe";
