@@ -112,7 +112,8 @@ void CallRecorder::Write(Kind kind, std::string_view name, std::vector<Json> arg
       // The records hold ids and keys of the player's device: readable by the user alone.
       fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
       file_ = std::make_unique<std::ofstream>(path_, std::ios::out | std::ios::app);
-      if (*file_) fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+      if (*file_)
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
       if (!*file_) {
         failed_ = true;
         file_.reset();

@@ -89,10 +89,12 @@ void AnimationController::Build() {
       for (const BoneTrack& t : s.clip->Tracks()) boneIndex(t.bone);
       if (!sd.requiredEvent.empty()) {
         const auto& events = s.clip->Events();
-        s.requiredAtEnd = std::none_of(events.begin(), events.end(),
-                                       [&](const AnimationEvent& ev) { return ev.method == sd.requiredEvent; });
+        s.requiredAtEnd = std::none_of(events.begin(), events.end(), [&](const AnimationEvent& ev) {
+          return ev.method == sd.requiredEvent;
+        });
         if (s.requiredAtEnd && system)
-          GetEngine().GetAssets().ReportProblem("Animation clip \"" + sd.clip + "\" has no \"" + sd.requiredEvent +
+          GetEngine().GetAssets().ReportProblem("Animation clip \"" + sd.clip + "\" has no \"" +
+                                                sd.requiredEvent +
                                                 "\" event; raising it at the end of the clip");
       }
       if (!sd.cycleOffsetParameter.empty()) {

@@ -77,7 +77,8 @@ std::string ParseErrorKind(const nlohmann::json::parse_error& e) {
   // Only the library's own words are kept: any quote that is left may hold input.
   const size_t quote = what.find_first_of("'\"");
   if (quote != std::string_view::npos) what = what.substr(0, quote);
-  while (!what.empty() && (what.back() == ' ' || what.back() == '-' || what.back() == ';')) what.remove_suffix(1);
+  while (!what.empty() && (what.back() == ' ' || what.back() == '-' || what.back() == ';'))
+    what.remove_suffix(1);
   return what.empty() ? "parse error " + std::to_string(e.id) : std::string(what);
 }
 

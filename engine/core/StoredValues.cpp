@@ -31,7 +31,7 @@ StoredInt ReadStoredInt(const Preferences& prefs, Log& log, std::string_view own
   if (r.value != v && r.present) {
     r.clamped = true;
     log.Error(std::string(owner) + ": the stored \"" + key + "\" is " + std::to_string(v) + ", outside " +
-                std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(r.value));
+              std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(r.value));
   }
   return r;
 }
@@ -47,7 +47,8 @@ std::string ReadStoredString(const Preferences& prefs, Log& log, std::string_vie
   if (prefs.GetString(key, "") != prefs.GetString(key, "-")) return refuse("is not a text");
   std::string value = prefs.GetString(key, "");
   if (value.size() > maxBytes)
-    return refuse("is " + std::to_string(value.size()) + " bytes long, more than " + std::to_string(maxBytes));
+    return refuse("is " + std::to_string(value.size()) + " bytes long, more than " +
+                  std::to_string(maxBytes));
   if (!IsValidUtf8(value)) return refuse("is not valid UTF-8");
   return value;
 }

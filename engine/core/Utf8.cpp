@@ -36,7 +36,10 @@ size_t SequenceLength(std::string_view text, size_t i) {
 // continuation bytes as fit before the sequence breaks; at least one byte.
 size_t IllFormedLength(std::string_view text, size_t i) {
   const unsigned char b0 = static_cast<unsigned char>(text[i]);
-  size_t need = b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 1;
+  size_t need = b0 >= 0xC2 && b0 <= 0xDF   ? 2
+                : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                           : 1;
   size_t n = 1;
   while (n < need && i + n < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[i + n]);

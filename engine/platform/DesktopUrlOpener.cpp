@@ -61,8 +61,8 @@ bool DesktopUrlOpener::IsAcceptable(std::string_view url) {
 bool DesktopUrlOpener::Open(const std::string& url) {
   if (!IsAcceptable(url)) {
     log_.Warning("UrlOpener: refused to open '" + Printable(url) + "' (" + std::to_string(url.size()) +
-                 " bytes): only https:// addresses of URL characters, at most " + std::to_string(MAX_URL_BYTES) +
-                 " bytes, are opened");
+                 " bytes): only https:// addresses of URL characters, at most " +
+                 std::to_string(MAX_URL_BYTES) + " bytes, are opened");
     return false;
   }
 
@@ -95,7 +95,8 @@ bool DesktopUrlOpener::Open(const std::string& url) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
-    log_.Error("UrlOpener: could not start " + program_ + " for '" + Printable(url) + "': " + std::strerror(rc));
+    log_.Error("UrlOpener: could not start " + program_ + " for '" + Printable(url) +
+               "': " + std::strerror(rc));
     return false;
   }
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -117,7 +117,8 @@ void Tighten(const std::string& path, fs::perms wanted) {
   std::error_code ec;
   const auto status = fs::symlink_status(path, ec);
   if (ec || !fs::exists(status) || fs::is_symlink(status)) return;
-  if ((status.permissions() & fs::perms::all) != wanted) fs::permissions(path, wanted, fs::perm_options::replace, ec);
+  if ((status.permissions() & fs::perms::all) != wanted)
+    fs::permissions(path, wanted, fs::perm_options::replace, ec);
 }
 
 constexpr fs::perms DIR_PERMS = fs::perms::owner_all;

@@ -75,7 +75,8 @@ void DataController::ReadSkinStates() {
     std::string key = SkinKey(n);
     if (!prefs.HasKey(key) && firstMissing < 0) firstMissing = n;
     // Text where a state belongs: skin 0 stays owned, any other counts as not bought.
-    int state = ReadStoredInt(prefs, log, "DataController", key, INT_MIN, INT_MAX, n == 0 ? OWNED : NOT_OWNED).value;
+    int state =
+        ReadStoredInt(prefs, log, "DataController", key, INT_MIN, INT_MAX, n == 0 ? OWNED : NOT_OWNED).value;
     if (state < NOT_OWNED || state > OWNED) {
       // Skin 0 is never lost; any other skin counts as not bought.
       int safe = n == 0 ? OWNED : NOT_OWNED;

@@ -37,8 +37,9 @@ void LevelManager::LoadData() {
   }
   Gold = ReadStoredInt(prefs, log, "LevelManager", "Gold", 0, MAX_GOLD, 0).value;
   // Read as 0 when absent (a new game then writes 1); only a stored value is held to 1 and up.
-  seasonN = prefs.HasKey("Season") ? ReadStoredInt(prefs, log, "LevelManager", "Season", 1, MAX_SEASON, 1).value
-                                   : 0;
+  seasonN = prefs.HasKey("Season")
+                ? ReadStoredInt(prefs, log, "LevelManager", "Season", 1, MAX_SEASON, 1).value
+                : 0;
   playerName = ReadStoredString(prefs, log, "LevelManager", "Name", MAX_NAME_BYTES, "Player");
   winStreak = ReadStoredInt(prefs, log, "LevelManager", "Wins", 0, MAX_STREAK, 0).value;
   Deref(nameFieldPreview, "nameFieldPreview").SetText(playerName);

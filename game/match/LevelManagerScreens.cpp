@@ -183,8 +183,10 @@ TimedSequence LevelManager::DisableSearching() {
 
 TimedSequence LevelManager::EnableGameMenu() {
   Preferences& prefs = GetEngine().Prefs();
-  prefs.SetInt("Count",
-               SaturatingAdd(ReadStoredInt(prefs, GetEngine().GetLog(), "LevelManager", "Count", 0, INT_MAX, 0).value, 1));
+  prefs.SetInt(
+      "Count",
+      SaturatingAdd(ReadStoredInt(prefs, GetEngine().GetLog(), "LevelManager", "Count", 0, INT_MAX, 0).value,
+                    1));
   prefs.Flush();
   ReportLevelStart();
   Deref(PC, "PC").Selection(true);

@@ -26,7 +26,8 @@ struct Reader {
   // Strings: null stands for "none" and reads as empty. A value longer than any real key, id or
   // address is refused whole (its length is logged, never the text): the ad records copy the
   // unit ids into every line and the log names the ping address.
-  void Read(const char* field, std::string& out, size_t maxBytes = IntegrationSettings::MAX_TEXT_BYTES) const {
+  void Read(const char* field, std::string& out,
+            size_t maxBytes = IntegrationSettings::MAX_TEXT_BYTES) const {
     auto it = root.find(field);
     if (it == root.end()) return;
     const std::string keeping = out.empty() ? "(none)" : "\"" + out + "\"";

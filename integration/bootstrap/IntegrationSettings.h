@@ -65,8 +65,8 @@ class IntegrationSettings {
 
   // Fields missing from the JSON keep their defaults and unknown fields are ignored. A field of
   // the wrong type, or a text longer than MAX_TEXT_BYTES, gives one error line naming the file
-  // and the field (never the value: keys and ids stay out of the log) and keeps its default. A root that is not an object is logged
-  // and gives all defaults.
+  // and the field (never the value: keys and ids stay out of the log) and keeps its default. A root that is
+  // not an object is logged and gives all defaults.
   static IntegrationSettings FromJson(const nlohmann::json& json, engine::Log& log);
 };
 

@@ -2,7 +2,6 @@
 // memory.
 
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include "engine/core/FrameStats.h"
 
@@ -32,7 +32,10 @@ TEST(FrameStatsReport, TextThatIsNotUtf8IsWrittenWithReplacementsInsteadOfThrowi
     std::string written;
   } cases[] = {
       {std::string("日本語日本語").substr(0, 8), "日本\xEF\xBF\xBD"},  // a name cut at eight bytes
-      {"\xff" "Bob", "\xEF\xBF\xBD" "Bob"},
+      {"\xff"
+       "Bob",
+       "\xEF\xBF\xBD"
+       "Bob"},
       {"Zoë", "Zoë"},
   };
   for (const Case& c : cases) {

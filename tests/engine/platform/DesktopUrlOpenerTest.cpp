@@ -82,7 +82,8 @@ TEST_F(DesktopOpener, AnAddressPastAnyRealLengthIsRefusedAndLoggedByItsStart) {
   const struct {
     size_t bytes;
     bool accepted;
-  } cases[] = {{DesktopUrlOpener::MAX_URL_BYTES, true}, {DesktopUrlOpener::MAX_URL_BYTES + 1, false},
+  } cases[] = {{DesktopUrlOpener::MAX_URL_BYTES, true},
+               {DesktopUrlOpener::MAX_URL_BYTES + 1, false},
                {200 * 1024, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);

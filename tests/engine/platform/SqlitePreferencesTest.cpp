@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SqlitePreferences.h"
@@ -326,11 +327,11 @@ TEST_F(SqliteStore, AnUnreadableOrReadOnlyStoreIsNeverReplacedAndReadOnlyProgres
     const char* firstLine;  // in the line logged on opening
   } cases[] = {
       {"unreadable file", fs::perms::none, fs::perms::all, 0, "cannot read the store"},
-      {"read-only file", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perms::all,
-       555, "is read-only"},
-      {"read-only directory", fs::perms::all, fs::perms::owner_read | fs::perms::owner_exec |
-                                                  fs::perms::group_read | fs::perms::group_exec |
-                                                  fs::perms::others_read | fs::perms::others_exec,
+      {"read-only file", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+       fs::perms::all, 555, "is read-only"},
+      {"read-only directory", fs::perms::all,
+       fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+           fs::perms::others_read | fs::perms::others_exec,
        555, "is read-only"},
   };
   for (const Case& c : cases) {

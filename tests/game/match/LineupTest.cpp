@@ -334,12 +334,16 @@ TEST_F(Lineup, ANameIsCutAtEightCharactersNeverInsideOne) {
 TEST_F(Lineup, ANamesLineOfBadUtf8IsRepairedAndReportedOncePerRun) {
   E().Step();
   E().GetLog().SetCapture(true);
-  E().GetAssets().AddText("names", "Ann\n\xff\xfe" "Bob\nCid\xe6\x97\n");
+  E().GetAssets().AddText("names",
+                          "Ann\n\xff\xfe"
+                          "Bob\nCid\xe6\x97\n");
   for (int load = 0; load < 2; ++load) {
     LM().ReadNames();
     ASSERT_EQ(LM().names.size(), 4u);
     EXPECT_EQ(LM().names[0], "Ann");
-    EXPECT_EQ(LM().names[1], "\xEF\xBF\xBD\xEF\xBF\xBD" "Bob");
+    EXPECT_EQ(LM().names[1],
+              "\xEF\xBF\xBD\xEF\xBF\xBD"
+              "Bob");
     EXPECT_EQ(LM().names[2], "Cid\xEF\xBF\xBD");  // a character cut short is one replacement
     for (const std::string& n : LM().names) EXPECT_TRUE(IsValidUtf8(n)) << n;
   }

@@ -339,10 +339,14 @@ TEST_F(Season, AbsurdStoredNumbersAreHeldInRangeAndAWinCannotOverflowThem) {
     Progress afterWin;
   } cases[] = {
       {"gold near the int limit", {3, 1, INT_MAX - 100, 0}, "\"Gold\"", {4, 1, LevelManager::MAX_GOLD, 1}},
-      {"gold just under the bound", {3, 1, LevelManager::MAX_GOLD - 50, 0}, nullptr,
+      {"gold just under the bound",
+       {3, 1, LevelManager::MAX_GOLD - 50, 0},
+       nullptr,
        {4, 1, LevelManager::MAX_GOLD, 1}},
       {"a streak at the int limit", {3, 1, 100, INT_MAX}, "\"Wins\"", {4, 1, 200, LevelManager::MAX_STREAK}},
-      {"a season at the int limit", {40, INT_MAX, 100, 0}, "\"Season\"",
+      {"a season at the int limit",
+       {40, INT_MAX, 100, 0},
+       "\"Season\"",
        {1, LevelManager::MAX_SEASON, 600, 1}},
       {"a season at the lowest int", {3, INT_MIN, 100, 0}, "\"Season\"", {4, 1, 200, 1}},
       {"a level at the lowest int", {INT_MIN, 1, 100, 0}, "\"Level\"", {2, 1, 200, 1}},
