@@ -69,8 +69,10 @@ bool ReadFile(const fs::path& file, std::string& bytes, std::string& error) {
 // read, and a settings file cut inside a string would put part of a key into the log.
 std::string ParseErrorKind(const nlohmann::json::parse_error& e) {
   std::string_view what = e.what();
-  const size_t quoted = what.find("; last read");
-  if (quoted != std::string_view::npos) what = what.substr(0, quoted);
+  for (const char* tail : {"; last read", "; expected"}) {
+    const size_t at = what.find(tail);
+    if (at != std::string_view::npos) what = what.substr(0, at);
+  }
   // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error while ..."
   const size_t colon = what.find(": ");
   if (colon != std::string_view::npos) what = what.substr(colon + 2);
