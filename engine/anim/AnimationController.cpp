@@ -171,9 +171,13 @@ void AnimationController::Build() {
       missing += (missing.empty() ? "\"" : ", \"") + b.name + "\"";
     }
   }
+  // Every figure of a kind is set up from the same graph on every scene load: the problem is
+  // said once per run, for the first figure that shows it.
   if (!missing.empty())
-    GetEngine().GetLog().Warning("AnimationController on \"" + Object().Name() + "\": no bone " + missing +
-                                 " below it; those tracks are ignored");
+    GetEngine().GetAssets().ReportProblem("AnimationController of graph \"" + graph_.name + "\": no bone " +
+                                              missing + " below \"" + Object().Name() +
+                                              "\"; those tracks are ignored",
+                                          LogType::Warning);
 }
 
 int AnimationController::FindTrigger(std::string_view name) const {

@@ -223,9 +223,9 @@ const Sprite* Assets::AddedSprite(std::string_view path) const {
   return it != impl_->sprites.end() && it->second.inMemory ? it->second.obj.get() : nullptr;
 }
 
-bool Assets::ReportProblem(const std::string& message) {
+bool Assets::ReportProblem(const std::string& message, LogType type) {
   if (!impl_->reportedProblems.insert(message).second) return false;
-  impl_->log.Error(message);
+  impl_->log.Write(type, message);
   return true;
 }
 

@@ -62,9 +62,10 @@ class Assets {
   // that draws its own sprites once and reuses them across scene loads.
   const Sprite* AddedSprite(std::string_view path) const;
 
-  // Logs a problem found in an asset's content as an error, once per run: the same message again
-  // (a scene built anew reads the same faulty asset again) is not logged. True when it logged.
-  bool ReportProblem(const std::string& message);
+  // Logs a problem found in an asset's content (an error unless told otherwise), once per run:
+  // the same message again (a scene built anew reads the same faulty asset again) is not logged.
+  // True when it logged.
+  bool ReportProblem(const std::string& message, LogType type = LogType::Error);
 
   void AddText(std::string_view path, std::string text);
   void AddSprite(std::string_view path, int width, int height, std::vector<uint8_t> rgba);

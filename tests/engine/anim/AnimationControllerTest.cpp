@@ -172,3 +172,18 @@ TEST_F(ControllerTest, ARequiredEventComesEvenFromAClipThatLacksIt) {
     e.Step();
   }
 }
+
+TEST_F(ControllerTest, ATrackForABoneTheFigureLacksIsToldOncePerRun) {
+  e.GetAssets().AddJson("test/Stray",
+                        json::parse(R"({"length": 1, "bones": {"NoSuchBone": [[0, 0, 0, 0]]}})"));
+  AnimationGraph g;
+  g.name = "Stray";
+  AnimationLayerDef base;
+  base.states.push_back(StateOf("S", "test/Stray"));
+  g.layers.push_back(base);
+  // Every scene load sets up every figure again: the same fault must not fill the log.
+  for (int figure = 0; figure < 3; ++figure) Make(g);
+  const auto warnings = e.GetLog().CapturedTexts(LogType::Warning);
+  ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+  EXPECT_NE(warnings[0].find("\"NoSuchBone\""), std::string::npos) << warnings[0];
+}
