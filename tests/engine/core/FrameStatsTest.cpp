@@ -69,7 +69,9 @@ TEST(FrameStatsReport, PeakMemoryIsThisProcesssOwn) {
   ASSERT_GT(hwm, 0);
   EXPECT_GE(peak, hwm * 9 / 10);
   EXPECT_LE(peak, hwm * 11 / 10 + 1024);
-  if (const char* out = std::getenv(REPORT_ENV)) ASSERT_TRUE(stats.WriteReport(out));
+  if (const char* out = std::getenv(REPORT_ENV)) {
+    ASSERT_TRUE(stats.WriteReport(out));
+  }
 }
 
 TEST(FrameStatsReport, PeakMemoryLeavesOutTheProcessThatStartedTheGame) {

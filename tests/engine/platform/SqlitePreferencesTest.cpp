@@ -398,7 +398,9 @@ TEST_F(SqliteStore, TheDirectoryAndItsFilesAreTheUsersAlone) {
     EXPECT_EQ(ModeOf(dir_ / "new" / SqlitePreferences::FILE_NAME), file);
     for (const char* companion : {"-wal", "-shm"}) {
       const fs::path c = dir_ / "new" / (std::string(SqlitePreferences::FILE_NAME) + companion);
-      if (fs::exists(c)) EXPECT_EQ(ModeOf(c), file) << c;
+      if (fs::exists(c)) {
+        EXPECT_EQ(ModeOf(c), file) << c;
+      }
     }
   }
   // A store left world-readable by an earlier version is tightened.
