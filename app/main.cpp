@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,11 +103,10 @@ int main(int argc, char** argv) {
   config.screenHeight = opt.height;
   config.consoleLog = true;
 
-  std::error_code ec;
-  std::filesystem::create_directories(config.dataDir, ec);
-  if (ec) {
+  std::string dataDirError;
+  if (!engine::PrepareDataDir(config.dataDir, dataDirError)) {
     std::fprintf(stderr, "gridiron: cannot create the data dir %s: %s\n", config.dataDir.c_str(),
-                 ec.message().c_str());
+                 dataDirError.c_str());
     return 1;
   }
 
@@ -202,8 +202,16 @@ int main(int argc, char** argv) {
     }
 
     if (soak && soak->Failed()) status = 3;
-    if (!opt.report.empty() && !eng.Stats().WriteReport(opt.report))
-      std::fprintf(stderr, "gridiron: cannot write the report %s\n", opt.report.c_str());
+    // Nothing here may skip the shutdown below: it makes the store's last flush.
+    if (!opt.report.empty()) {
+      bool written = false;
+      try {
+        written = eng.Stats().WriteReport(opt.report);
+      } catch (const std::exception& e) {
+        eng.GetLog().Error(std::string("Report: writing it failed: ") + e.what());
+      }
+      if (!written) std::fprintf(stderr, "gridiron: cannot write the report %s\n", opt.report.c_str());
+    }
     eng.Shutdown();
   }
   platform.Close();

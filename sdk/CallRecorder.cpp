@@ -105,9 +105,15 @@ void CallRecorder::Write(Kind kind, std::string_view name, std::vector<Json> arg
 
   if (!path_.empty() && !failed_) {
     if (!file_) {
+      namespace fs = std::filesystem;
       std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+      const fs::path folder = fs::path(path_).parent_path();
+      fs::create_directories(folder, ec);
+      // The records hold ids and keys of the player's device: readable by the user alone.
+      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
       file_ = std::make_unique<std::ofstream>(path_, std::ios::out | std::ios::app);
+      if (*file_)
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
       if (!*file_) {
         failed_ = true;
         file_.reset();
@@ -116,7 +122,8 @@ void CallRecorder::Write(Kind kind, std::string_view name, std::vector<Json> arg
       }
     }
     if (file_) {
-      *file_ << line.dump() << '\n';
+      // Text from assets or settings may hold bad UTF-8: written as U+FFFD rather than thrown.
+      *file_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
       // Flushed per line: the trail must survive a crash, and the volume is small.
       file_->flush();
     }

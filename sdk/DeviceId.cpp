@@ -37,7 +37,14 @@ std::string DeviceId::LoadOrCreate(const std::string& dataDir, engine::Log& log)
     std::ifstream in(file);
     std::string text;
     if (in && std::getline(in, text)) {
-      if (IsValid(text)) return text;
+      if (IsValid(text)) {
+        // The id is the player's: readable by the user alone (an older file is tightened).
+        std::error_code ec;
+        std::filesystem::permissions(file,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+        return text;
+      }
       log.Error(file.string() + ": not a device id; making a new one");
     }
   }
@@ -55,6 +62,8 @@ std::string DeviceId::LoadOrCreate(const std::string& dataDir, engine::Log& log)
       return id;
     }
   }
+  std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace, ec);
   std::filesystem::rename(tmp, file, ec);
   if (ec)
     log.Error(file.string() + ": cannot be written (" + ec.message() +

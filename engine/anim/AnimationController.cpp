@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
@@ -86,6 +87,16 @@ void AnimationController::Build() {
       static const AnimationClip EMPTY = AnimationClip::Empty("");
       s.clip = (system && !sd.clip.empty()) ? &system->Clip(sd.clip) : &EMPTY;
       for (const BoneTrack& t : s.clip->Tracks()) boneIndex(t.bone);
+      if (!sd.requiredEvent.empty()) {
+        const auto& events = s.clip->Events();
+        s.requiredAtEnd = std::none_of(events.begin(), events.end(), [&](const AnimationEvent& ev) {
+          return ev.method == sd.requiredEvent;
+        });
+        if (s.requiredAtEnd && system)
+          GetEngine().GetAssets().ReportProblem("Animation clip \"" + sd.clip + "\" has no \"" +
+                                                sd.requiredEvent +
+                                                "\" event; raising it at the end of the clip");
+      }
       if (!sd.cycleOffsetParameter.empty()) {
         s.offsetParam = FindFloat(sd.cycleOffsetParameter);
         if (s.offsetParam < 0)
@@ -160,9 +171,13 @@ void AnimationController::Build() {
       missing += (missing.empty() ? "\"" : ", \"") + b.name + "\"";
     }
   }
+  // Every figure of a kind is set up from the same graph on every scene load: the problem is
+  // said once per run, for the first figure that shows it.
   if (!missing.empty())
-    GetEngine().GetLog().Warning("AnimationController on \"" + Object().Name() + "\": no bone " + missing +
-                                 " below it; those tracks are ignored");
+    GetEngine().GetAssets().ReportProblem("AnimationController of graph \"" + graph_.name + "\": no bone " +
+                                              missing + " below \"" + Object().Name() +
+                                              "\"; those tracks are ignored",
+                                          LogType::Warning);
 }
 
 int AnimationController::FindTrigger(std::string_view name) const {
@@ -304,7 +319,7 @@ Vector3 AnimationController::RootDelta(const State& s, double from, double to) c
 
 void AnimationController::CollectEvents(const State& s, double from, double to, bool inclusiveStart) {
   const auto& events = s.clip->Events();
-  if (events.empty() || to < from) return;
+  if ((events.empty() && !s.requiredAtEnd) || to < from) return;
   auto due = [&](double te) { return (te > from || (inclusiveStart && te == from)) && te <= to; };
   if (!s.clip->Loop()) {
     double len = s.clip->Length();
@@ -312,12 +327,15 @@ void AnimationController::CollectEvents(const State& s, double from, double to, 
     to = std::clamp(to, 0.0, len);
     for (const AnimationEvent& e : events)
       if (due(e.time)) pendingEvents_.push_back(e.method);
+    if (s.requiredAtEnd && due(len)) pendingEvents_.push_back(s.def->requiredEvent);
     return;
   }
   double len = s.clip->Length();
-  for (double c = std::floor(from / len); c * len <= to; c += 1.0)
+  for (double c = std::floor(from / len); c * len <= to; c += 1.0) {
     for (const AnimationEvent& e : events)
       if (due(c * len + e.time)) pendingEvents_.push_back(e.method);
+    if (s.requiredAtEnd && due((c + 1.0) * len)) pendingEvents_.push_back(s.def->requiredEvent);
+  }
 }
 
 void AnimationController::Enter(Layer& layer, int state, float fade) {

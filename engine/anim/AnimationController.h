@@ -109,6 +109,7 @@ class AnimationController : public Component {
     std::vector<const BoneTrack*> trackOfBone;  // per bone, may be null
     int offsetParam = -1;
     int next = -1;
+    bool requiredAtEnd = false;  // the clip lacks the state's required event: raised at the end
   };
   struct Transition {
     int from = -1;  // -1: any state

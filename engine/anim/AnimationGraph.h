@@ -19,6 +19,9 @@ struct AnimationStateDef {
   // A one-shot clip that ends moves on to this state (empty: holds its last pose).
   std::string next;
   float nextFade = 0.2f;
+  // An event the game waits for from this state's clip. A clip that does not raise it (a broken
+  // file gives an empty clip) raises it at its end instead, so a waiting script is never stuck.
+  std::string requiredEvent;
 };
 
 struct AnimationTransitionDef {

@@ -67,6 +67,25 @@ bool ReadFile(const fs::path& file, std::string& bytes, std::string& error) {
   return true;
 }
 
+// What went wrong in a parse, without the input: the library's message quotes the last token it
+// read, and a settings file cut inside a string would put part of a key into the log.
+std::string ParseErrorKind(const nlohmann::json::parse_error& e) {
+  std::string_view what = e.what();
+  for (const char* tail : {"; last read", "; expected"}) {
+    const size_t at = what.find(tail);
+    if (at != std::string_view::npos) what = what.substr(0, at);
+  }
+  // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error while ..."
+  const size_t colon = what.find(": ");
+  if (colon != std::string_view::npos) what = what.substr(colon + 2);
+  // Only the library's own words are kept: any quote that is left may hold input.
+  const size_t quote = what.find_first_of("'\"");
+  if (quote != std::string_view::npos) what = what.substr(0, quote);
+  while (!what.empty() && (what.back() == ' ' || what.back() == '-' || what.back() == ';'))
+    what.remove_suffix(1);
+  return what.empty() ? "parse error " + std::to_string(e.id) : std::string(what);
+}
+
 }  // namespace
 
 struct Assets::Impl {
@@ -77,6 +96,7 @@ struct Assets::Impl {
   std::map<std::string, Entry<nlohmann::json>, std::less<>> jsons;
   std::set<std::string, std::less<>> reportedPaths;    // invalid paths already logged
   std::set<std::string, std::less<>> reportedFolders;  // empty folders already logged
+  std::set<std::string, std::less<>> reportedProblems;
 
   Impl(std::string r, Log& l) : root(std::move(r)), log(l) {}
 
@@ -140,7 +160,7 @@ struct Assets::Impl {
     if (!ReadAsset("JSON record", path, JSON_EXT, bytes, fileName)) return nullptr;
     std::string error;
     auto value = ParseJson(bytes, error);
-    if (!value) log.Error("Assets: malformed JSON in " + fileName + ": " + error);
+    if (!value) log.Error("Assets: malformed JSON in " + fileName + " " + error);
     return value;
   }
 
@@ -212,8 +232,12 @@ std::unique_ptr<nlohmann::json> Assets::ParseJson(std::string_view bytes, std::s
   auto value = std::make_unique<nlohmann::json>();
   try {
     *value = nlohmann::json::parse(bytes);
+  } catch (const nlohmann::json::parse_error& e) {
+    // Never the library's whole message: its "last read" quotes the input, which may hold a key.
+    error = "at byte " + std::to_string(e.byte) + ": " + ParseErrorKind(e);
+    return nullptr;
   } catch (const nlohmann::json::exception& e) {
-    error = e.what();
+    error = "(error " + std::to_string(e.id) + ")";
     return nullptr;
   }
   return value;
@@ -240,6 +264,12 @@ const nlohmann::json* Assets::Json(std::string_view path) {
 const Sprite* Assets::AddedSprite(std::string_view path) const {
   auto it = impl_->sprites.find(path);
   return it != impl_->sprites.end() && it->second.inMemory ? it->second.obj.get() : nullptr;
+}
+
+bool Assets::ReportProblem(const std::string& message, LogType type) {
+  if (!impl_->reportedProblems.insert(message).second) return false;
+  impl_->log.Write(type, message);
+  return true;
 }
 
 void Assets::AddText(std::string_view path, std::string text) {

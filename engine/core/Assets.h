@@ -9,7 +9,8 @@
 // - Identity: a lookup returns the same object every time, and objects live as long as the
 //   Assets instance (scene loads never unload them), so callers may keep the pointers.
 // - A missing or malformed file gives one error line naming the file and the problem (once per
-//   path and kind, however often it is looked up) and a nullptr.
+//   path and kind, however often it is looked up) and a nullptr. A parse error names the byte
+//   offset and the kind of error, never the bytes themselves (settings files hold keys).
 // - Assets added in memory (AddText, AddSprite, AddJson) hide files at the same path. Adding at
 //   a path already looked up updates that same object in place.
 
@@ -60,6 +61,11 @@ class Assets {
   // A sprite added in memory at path, or nullptr: no file is read and nothing is logged. For code
   // that draws its own sprites once and reuses them across scene loads.
   const Sprite* AddedSprite(std::string_view path) const;
+
+  // Logs a problem found in an asset's content (an error unless told otherwise), once per run:
+  // the same message again (a scene built anew reads the same faulty asset again) is not logged.
+  // True when it logged.
+  bool ReportProblem(const std::string& message, LogType type = LogType::Error);
 
   void AddText(std::string_view path, std::string text);
   // The decoders that file lookups use, on bytes in memory. Null on failure, with the reason in

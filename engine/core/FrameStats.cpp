@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include <sys/resource.h>
 
@@ -18,6 +20,21 @@ nlohmann::json Percentiles(const DurationHistogram& h) {
   j["p99_ms"] = h.Quantile(0.99) * 1000.0;
   j["max_ms"] = h.Max() * 1000.0;
   return j;
+}
+
+// The process's own high-water mark of resident memory. getrusage's ru_maxrss is not that: a
+// process started by exec keeps the maximum of the process image it replaced (a script's
+// interpreter, a build tool), so it can report far more than the game ever used.
+long long PeakRssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) != 0) continue;
+    std::istringstream fields(line.substr(6));
+    long long kb = 0;
+    if (fields >> kb) return kb;
+  }
+  return 0;  // no procfs: reported as unknown
 }
 }  // namespace
 
@@ -89,7 +106,7 @@ nlohmann::json FrameStats::Report() const {
   getrusage(RUSAGE_SELF, &ru);
   j["cpu_seconds"] = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
                      static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-  j["peak_rss_kb"] = ru.ru_maxrss;
+  j["peak_rss_kb"] = PeakRssKb();
 
   nlohmann::json frame = Percentiles(total_);
   for (int i = 0; i < PHASES; ++i)
@@ -110,9 +127,17 @@ nlohmann::json FrameStats::Report() const {
 }
 
 bool FrameStats::WriteReport(const std::string& path) const {
+  // Runs at exit, before the store's last flush: it must not throw. Text the game put in (an
+  // opponent's name from an asset) may not be valid UTF-8; such bytes are written as U+FFFD.
+  std::string text;
+  try {
+    text = Report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  } catch (const std::exception&) {
+    return false;
+  }
   std::ofstream f(path);
   if (!f) return false;
-  f << Report().dump(2) << '\n';
+  f << text << '\n';
   return static_cast<bool>(f);
 }
 

@@ -17,6 +17,10 @@ std::string PreferenceCache::GetString(const std::string& key, const std::string
 }
 
 void PreferenceCache::Set(const std::string& key, PreferenceValue value) {
+  // Writing the value a key already holds is no change: a save of every skin state after each
+  // toggle would otherwise rewrite all of them on every flush.
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return;
   values_[key] = std::move(value);
   changed_.insert(key);
 }

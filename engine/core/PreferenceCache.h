@@ -25,7 +25,8 @@ class PreferenceCache {
   void Load(const std::string& key, PreferenceValue value) { values_[key] = std::move(value); }
 
   const std::map<std::string, PreferenceValue>& Values() const { return values_; }
-  // Keys set or deleted since the last MarkFlushed(). A key set and then deleted is listed once.
+  // Keys set or deleted since the last MarkFlushed(). A key set and then deleted is listed once;
+  // a key set to the value it already holds is not listed.
   const std::set<std::string>& ChangedKeys() const { return changed_; }
   // True when DeleteAll() ran since the last MarkFlushed(): the persistent copy must be cleared
   // before the changed keys are written.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 
@@ -20,6 +22,20 @@ std::string DataDirFrom(const char* xdgDataHome, const char* home) {
   if (xdgDataHome && xdgDataHome[0] == '/') return WithoutTrailingSlash(xdgDataHome) + "/" + APP_DIR;
   if (home && home[0] != '\0') return WithoutTrailingSlash(home) + "/.local/share/" + APP_DIR;
   return {};
+}
+
+bool PrepareDataDir(const std::string& dir, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  const auto status = fs::symlink_status(dir, ec);
+  if (!ec && fs::is_directory(status) && (status.permissions() & fs::perms::all) != fs::perms::owner_all)
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+  return true;
 }
 
 std::string DefaultDataDir() {

@@ -13,4 +13,9 @@ std::string DefaultDataDir();
 // The same rule on given values (nullptr = unset), for tests.
 std::string DataDirFrom(const char* xdgDataHome, const char* home);
 
+// Creates the data dir (and its parents) if needed and keeps it to the user: mode 0700, an
+// existing wider one tightened. Returns false with the reason when it cannot be created; a mode
+// that cannot be changed (a read-only disk) is not an error.
+bool PrepareDataDir(const std::string& dir, std::string& error);
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include <sys/types.h>
@@ -23,10 +24,14 @@ bool IsUrlChar(char c) {
   return std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(c) != std::string_view::npos;
 }
 
-// The address as it may go into a log line: control bytes and the like as \xNN.
+// The address as it may go into a log line: control bytes and the like as \xNN, and no more
+// than its first 128 bytes (an address of any length must not become a log line as long).
 std::string Printable(std::string_view url) {
   static constexpr char HEX[] = "0123456789ABCDEF";
+  static constexpr size_t SHOWN = 128;
   std::string out;
+  const bool cut = url.size() > SHOWN;
+  if (cut) url = url.substr(0, SHOWN);
   for (char c : url) {
     const auto b = static_cast<unsigned char>(c);
     if (b >= 0x20 && b < 0x7f) {
@@ -37,6 +42,7 @@ std::string Printable(std::string_view url) {
       out.push_back(HEX[b & 15]);
     }
   }
+  if (cut) out += "... (cut)";
   return out;
 }
 
@@ -45,6 +51,7 @@ std::string Printable(std::string_view url) {
 DesktopUrlOpener::DesktopUrlOpener(Log& log, std::string program) : log_(log), program_(std::move(program)) {}
 
 bool DesktopUrlOpener::IsAcceptable(std::string_view url) {
+  if (url.size() > MAX_URL_BYTES) return false;
   if (url.size() <= HTTPS.size() || url.substr(0, HTTPS.size()) != HTTPS) return false;
   for (char c : url)
     if (!IsUrlChar(c)) return false;
@@ -53,8 +60,9 @@ bool DesktopUrlOpener::IsAcceptable(std::string_view url) {
 
 bool DesktopUrlOpener::Open(const std::string& url) {
   if (!IsAcceptable(url)) {
-    log_.Warning("UrlOpener: refused to open '" + Printable(url) +
-                 "': only https:// addresses of URL characters are opened");
+    log_.Warning("UrlOpener: refused to open '" + Printable(url) + "' (" + std::to_string(url.size()) +
+                 " bytes): only https:// addresses of URL characters, at most " +
+                 std::to_string(MAX_URL_BYTES) + " bytes, are opened");
     return false;
   }
 
@@ -87,7 +95,8 @@ bool DesktopUrlOpener::Open(const std::string& url) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
-    log_.Error("UrlOpener: could not start " + program_ + " for '" + url + "': " + std::strerror(rc));
+    log_.Error("UrlOpener: could not start " + program_ + " for '" + Printable(url) +
+               "': " + std::strerror(rc));
     return false;
   }
 

@@ -1,5 +1,10 @@
 #include "engine/platform/SqlitePreferences.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -9,6 +14,7 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -90,6 +96,34 @@ bool PathExists(const std::string& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
+// Empty when the file can be opened for reading, else why not. Judged by opening it, as SQLite
+// will: permission bits alone do not tell (root reads a file of mode 000).
+std::string ReadProblem(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
+// Empty when the process may write the path (a file, or a directory to create files in).
+std::string WriteProblem(const std::string& path) {
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return std::strerror(errno);
+  return {};
+}
+
+// Keeps the player's data to the player: the directory 0700, its files 0600. Existing ones made
+// wider by an earlier version (or by a umask) are tightened; failing that is not an error.
+void Tighten(const std::string& path, fs::perms wanted) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(status) || fs::is_symlink(status)) return;
+  if ((status.permissions() & fs::perms::all) != wanted)
+    fs::permissions(path, wanted, fs::perm_options::replace, ec);
+}
+
+constexpr fs::perms DIR_PERMS = fs::perms::owner_all;
+constexpr fs::perms FILE_PERMS = fs::perms::owner_read | fs::perms::owner_write;
+
 }  // namespace
 
 struct SqlitePreferences::Db {
@@ -137,9 +171,36 @@ SqlitePreferences::SqlitePreferences(const std::string& directory, Log& log, std
                "); preferences will not be saved");
     return;
   }
+  Tighten(directory, DIR_PERMS);
+
+  const bool existed = PathExists(path_);
+  if (existed) {
+    // A store we cannot read is not a corrupt one: it is the player's progress, kept for the
+    // day the permissions are mended. Nothing is written over it or beside it.
+    std::string why = ReadProblem(path_);
+    if (why.empty() && PathExists(path_ + "-wal")) why = ReadProblem(path_ + "-wal");
+    if (!why.empty()) {
+      log_.Error("Preferences: cannot read the store " + path_ + " (" + why +
+                 "); playing without saving and leaving the file as it is");
+      noSaveReason_ = "the store cannot be read";
+      return;
+    }
+    // A store (or directory) we may read but not write is still the player's progress: it is
+    // played, and nothing is saved.
+    std::string readOnly = WriteProblem(path_);
+    if (readOnly.empty()) readOnly = WriteProblem(directory);
+    if (!readOnly.empty()) {
+      LoadReadOnly(readOnly);
+      return;
+    }
+  } else {
+    // Created by us with the right mode; SQLite gives its -wal and -shm files the same mode.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) Tighten(path_ + suffix, FILE_PERMS);
 
   std::string reason;
-  const bool existed = PathExists(path_);
   OpenResult result = OpenStore(reason);
   if (result == OpenResult::Unusable && existed) {
     CloseStore();
@@ -148,10 +209,13 @@ SqlitePreferences::SqlitePreferences(const std::string& directory, Log& log, std
     if (!moveError.empty()) {
       log_.Error("Preferences: the store " + path_ + " is unusable (" + reason +
                  ") and could not be moved aside (" + moveError + "); preferences will not be saved");
+      noSaveReason_ = "the store is unusable";
       return;
     }
     log_.Error("Preferences: the store " + path_ + " is unusable (" + reason + "); kept it as " + movedTo +
                " and started an empty store");
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
     result = OpenStore(reason);
   }
   if (result != OpenResult::Ok) {
@@ -159,6 +223,43 @@ SqlitePreferences::SqlitePreferences(const std::string& directory, Log& log, std
     log_.Error("Preferences: cannot open the store " + path_ + " (" + reason +
                "); preferences will not be saved");
   }
+}
+
+void SqlitePreferences::LoadReadOnly(const std::string& why) {
+  // SQLite cannot open a write-ahead-log store where it may not create its -shm file, and the
+  // last flushes may still be in the -wal. A private copy of both opens normally and reads what
+  // the game saved last; the copy is removed at once.
+  std::string copyDir = (fs::temp_directory_path() / "gd-prefs-XXXXXX").string();
+  std::string reason;
+  OpenResult result = OpenResult::Unavailable;
+  if (!mkdtemp(copyDir.data())) {
+    reason = std::string("no room for a private copy: ") + std::strerror(errno);
+  } else {
+    const std::string original = path_;
+    const std::string copy = (fs::path(copyDir) / FILE_NAME).string();
+    std::error_code ec;
+    fs::copy_file(original, copy, ec);
+    if (!ec && PathExists(original + "-wal")) fs::copy_file(original + "-wal", copy + "-wal", ec);
+    if (ec) {
+      reason = "cannot copy it: " + ec.message();
+    } else {
+      path_ = copy;
+      result = OpenStore(reason);
+      path_ = original;
+      db_.reset();  // the values stay in the cache
+    }
+    fs::remove_all(copyDir, ec);
+  }
+  if (result != OpenResult::Ok) {
+    cache_ = PreferenceCache();
+    log_.Error("Preferences: the store " + path_ + " is read-only (" + why + ") and could not be read (" +
+               reason + "); playing without saving and leaving the file as it is");
+    noSaveReason_ = "the store cannot be read";
+    return;
+  }
+  log_.Warning("Preferences: the store " + path_ + " is read-only (" + why +
+               "); playing the saved progress, nothing will be saved");
+  noSaveReason_ = "the store is read-only";
 }
 
 SqlitePreferences::~SqlitePreferences() = default;
@@ -340,7 +441,11 @@ void SqlitePreferences::DeleteAll() { cache_.DeleteAll(); }
 
 bool SqlitePreferences::Flush() {
   if (!db_) {
-    log_.Error("Preferences: not saved, no store is open at " + path_);
+    // Said once: the reason was logged when the store was opened, and the game flushes often.
+    if (!reportedNoSave_)
+      log_.Error("Preferences: not saved, " + (noSaveReason_.empty() ? "no store is open" : noSaveReason_) +
+                 " at " + path_);
+    reportedNoSave_ = true;
     return false;
   }
   if (!cache_.HasChanges()) return true;
@@ -376,6 +481,15 @@ bool SqlitePreferences::Flush() {
     return false;
   }
   cache_.MarkFlushed();
+  // Until a checkpoint the flushed values live only in the -wal file, where one damaged frame
+  // loses them. A passive checkpoint copies them into the store file without waiting for
+  // readers; the commit above is durable either way, so its result only matters to the log.
+  rc = sqlite3_wal_checkpoint_v2(db.handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && !reportedCheckpoint_) {
+    reportedCheckpoint_ = true;
+    log_.Warning("Preferences: checkpoint of " + path_ + " failed (" + db.Error() +
+                 "); the saved values stay in its write-ahead log");
+  }
   return true;
 }
 

@@ -13,6 +13,13 @@
 // (with its -wal and -shm files, renamed alike so the set still opens together), one error line
 // names it and the reason, and an empty store takes its place. A store that is only busy (held
 // by another process) is left alone: this instance then runs on memory and its flushes fail.
+// A store the process cannot read is left alone too (one error line; an empty store in memory,
+// never written); one it can read but not write (or in a directory it cannot write) is loaded
+// and played, and nothing is saved. Either way the first failed flush says so, later ones not.
+//
+// Every flush ends with a passive checkpoint, so the values reach the store file itself, not
+// only its write-ahead log. The directory is made 0700 and the files 0600 (existing ones are
+// tightened to that).
 
 #include <memory>
 #include <string>
@@ -52,6 +59,7 @@ class SqlitePreferences : public Preferences {
   enum class OpenResult { Ok, Unusable, Unavailable };
 
   OpenResult OpenStore(std::string& reason);
+  void LoadReadOnly(const std::string& why);
   OpenResult LoadValues(std::string& reason);
   std::string MoveAside(std::string& movedTo);
   void CloseStore();
@@ -61,6 +69,9 @@ class SqlitePreferences : public Preferences {
   std::string vfs_;
   PreferenceCache cache_;
   std::unique_ptr<Db> db_;
+  std::string noSaveReason_;  // why a store that exists is not written, for the flush's log line
+  bool reportedNoSave_ = false;
+  bool reportedCheckpoint_ = false;
 };
 
 }  // namespace engine

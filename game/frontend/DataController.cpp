@@ -1,8 +1,11 @@
 #include "game/frontend/DataController.h"
 
+#include <climits>
+
 #include "engine/core/Format.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
+#include "engine/core/StoredValues.h"
 #include "game/frontend/GUIController.h"
 #include "game/offense/PlayerController.h"
 #include "integration/analytics/AppMetricaExt.h"
@@ -37,14 +40,11 @@ void DataController::OnCreate() {
 void DataController::LoadData() {
   Preferences& prefs = GetEngine().Prefs();
   Log& log = GetEngine().GetLog();
-  Coins = prefs.GetInt("Coins");
-  fillSkinID = prefs.GetInt("fillSkinID");
-  fillSkinPercent = prefs.GetInt("fillSkinPercent");
-  fillNeedsDraw_ = false;
-  if (Coins < 0) {
-    log.Error(Format("DataController: the stored \"Coins\" is {0}; using 0", Coins));
-    Coins = 0;
-  }
+  Coins = ReadStoredInt(prefs, log, "DataController", "Coins", 0, MAX_COINS, 0).value;
+  StoredInt fill = ReadStoredInt(prefs, log, "DataController", "fillSkinID", INT_MIN, INT_MAX, -1);
+  fillSkinID = fill.value;
+  fillSkinPercent = ReadStoredInt(prefs, log, "DataController", "fillSkinPercent", INT_MIN, INT_MAX, 0).value;
+  fillNeedsDraw_ = fill.wrongType;
   if (fillSkinID < -1 || fillSkinID >= NumberOfSkins) {
     log.Error(Format(
         "DataController: the stored \"fillSkinID\" {0} is not a skin (-1 to {1}); drawing a new fill skin",
@@ -58,7 +58,10 @@ void DataController::LoadData() {
                      fillSkinPercent, kept));
     fillSkinPercent = kept;
   }
-  if (prefs.GetInt(SkinKey(0)) == 0) StartNewGame();
+  // "Skin0" at 0 marks a store with no game. Text there is damage, not a first run: starting a
+  // new game over it would throw away the coins (ReadSkinStates reports it).
+  if (!prefs.HasKey(SkinKey(0)) || (prefs.GetInt(SkinKey(0), 0) == 0 && prefs.GetInt(SkinKey(0), 1) == 0))
+    StartNewGame();
   ReadSkinStates();
   EquipedSkin();
   Deref(GC.Get()).UpdateAllScreens();
@@ -71,7 +74,9 @@ void DataController::ReadSkinStates() {
   for (int n = 0; n < NumberOfSkins; ++n) {
     std::string key = SkinKey(n);
     if (!prefs.HasKey(key) && firstMissing < 0) firstMissing = n;
-    int state = prefs.GetInt(key);
+    // Text where a state belongs: skin 0 stays owned, any other counts as not bought.
+    int state =
+        ReadStoredInt(prefs, log, "DataController", key, INT_MIN, INT_MAX, n == 0 ? OWNED : NOT_OWNED).value;
     if (state < NOT_OWNED || state > OWNED) {
       // Skin 0 is never lost; any other skin counts as not bought.
       int safe = n == 0 ? OWNED : NOT_OWNED;

@@ -29,6 +29,7 @@ class DataController : public engine::Script {
   static constexpr int NOT_OWNED = 0;
   static constexpr int EQUIPPED = 1;
   static constexpr int OWNED = 2;
+  static constexpr int MAX_COINS = 1000000000;  // a stored count above it is taken as it
 
   engine::Handle<GUIController> GC;
   int Coins = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
+#include "engine/core/Utf8.h"
 
 namespace game {
 
@@ -17,13 +18,24 @@ using namespace engine;
 namespace {
 
 constexpr int ICON_SIZE = 96;
+constexpr int MAX_SKINS = 256;
+constexpr size_t MAX_NAME_BYTES = 256;
 const Color CLASSIC_LEATHER = Color::FromBytes(139, 69, 32);
 
-Color ReadColor(const nlohmann::json& j, Color fallback) {
-  if (!j.is_array() || j.size() < 3) return fallback;
-  for (int i = 0; i < 3; ++i)
-    if (!j[static_cast<size_t>(i)].is_number()) return fallback;
-  return Color::FromBytes(j[0].get<int>(), j[1].get<int>(), j[2].get<int>());
+// [r, g, b] in bytes; anything else (absent, a number out of 0 to 255, a fraction) is the
+// fallback. A whole double such as 1e30 is refused before any cast: it does not fit an int.
+bool ReadColor(const nlohmann::json& j, Color& out) {
+  if (!j.is_array() || j.size() < 3) return false;
+  int rgb[3];
+  for (size_t i = 0; i < 3; ++i) {
+    const nlohmann::json& c = j[i];
+    if (!c.is_number()) return false;
+    const double v = c.get<double>();
+    if (!(v >= 0.0 && v <= 255.0) || v != std::floor(v)) return false;
+    rgb[i] = static_cast<int>(v);
+  }
+  out = Color::FromBytes(rgb[0], rgb[1], rgb[2]);
+  return true;
 }
 
 // A shop icon drawn from the skin's colours: the ball seen from the side, with its laces and
@@ -86,11 +98,23 @@ std::vector<Skins> SkinCatalog::Read(Engine& e) {
     int index = 0;
     for (const auto& item : (*j)["skins"]) {
       int at = index++;
+      // Every skin is a shop row, a ball model and saved states: a list past any real shop would
+      // make every frame and every save crawl.
+      if (at >= MAX_SKINS) {
+        fault(Format("skins.json lists {0} skins, more than {1}; leaving out the rest", (*j)["skins"].size(),
+                     MAX_SKINS));
+        break;
+      }
       if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) {
         fault(Format("entry {0} of skins.json has no name; leaving it out", at));
         continue;
       }
       std::string name = item["name"].get<std::string>();
+      if (name.size() > MAX_NAME_BYTES || !IsValidUtf8(name)) {
+        fault(Format("entry {0} of skins.json has a name that is {1}; leaving it out", at,
+                     name.size() > MAX_NAME_BYTES ? "too long" : "not valid UTF-8"));
+        continue;
+      }
       if (!item.contains("id") || !item["id"].is_number_integer() || item["id"].get<long long>() < 0 ||
           item["id"].get<long long>() > 9999) {
         fault("\"" + name + "\" in skins.json has no skin number (\"id\": 0, 1, 2 ...); leaving it out");
@@ -111,9 +135,15 @@ std::vector<Skins> SkinCatalog::Read(Engine& e) {
         else
           price = static_cast<int>(std::min<long long>(item["price"].get<long long>(), 1000000000LL));
       }
-      byId.emplace(id,
-                   Skins(id, name, price, ReadColor(item.value("color", nlohmann::json()), CLASSIC_LEATHER),
-                         ReadColor(item.value("accent", nlohmann::json()), Color::White())));
+      // Each colour on its own: a bad accent keeps the skin and its leather.
+      Color leather = CLASSIC_LEATHER, accent = Color::White();
+      for (auto [field, colour] : {std::pair<const char*, Color*>{"color", &leather}, {"accent", &accent}}) {
+        auto it = item.find(field);
+        if (it != item.end() && !ReadColor(*it, *colour))
+          fault("\"" + name + "\" in skins.json has a \"" + field +
+                "\" that is not [r, g, b] in 0 to 255; using the default");
+      }
+      byId.emplace(id, Skins(id, name, price, leather, accent));
     }
   }
   // Skin numbers index the saved states: a gap cannot be closed up by renumbering.

@@ -7,7 +7,10 @@
 // The catalog is the records in id order; the ids must run 0, 1, 2 ... without a gap. Whatever
 // the file gets wrong (missing, no skins, an entry without an id or a name, an id twice, a gap,
 // a negative price) gives one log line naming skins.json and the problem, and the catalog keeps
-// what is sound: never fewer than one skin, the classic ball as skin 0.
+// what is sound: never fewer than one skin, the classic ball as skin 0. A field of the wrong type
+// (a price that is no whole number, a colour that is not [r, g, b] bytes) falls back to its
+// default alone; a name over 256 bytes or not UTF-8 leaves its entry out; records past the
+// 256th are left out.
 
 #include <string>
 #include <vector>

@@ -37,6 +37,12 @@ class LevelManager : public engine::Script {
   static int gameState;                         // one of GAME_STATE_*: how the current play stands
   static int yourScore;
   static int enemyScore;
+  // Bounds of the stored progress, far above anything play reaches: a stored value beyond one
+  // is taken as that bound, and sums stop there instead of overflowing.
+  static constexpr int MAX_GOLD = 1000000000;
+  static constexpr int MAX_SEASON = 1000000;  // keeps the overall level number inside an int
+  static constexpr int MAX_STREAK = 1000000;
+  static constexpr size_t MAX_NAME_BYTES = 256;
   static int Level;  // 1..40 once loaded; 0: no saved progress
   static int Gold;
   static std::string playerName;

@@ -6,6 +6,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Format.h"
 #include "engine/core/Random.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/ImageWidget.h"
 #include "game/match/FlagsAndNames.h"
 #include "game/match/LevelManager.h"
@@ -52,7 +53,15 @@ void LevelManager::ReadNames() {
   size_t start = 0;
   for (;;) {
     size_t nl = all.find('\n', start);
-    names.push_back(all.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    std::string name = all.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    // A name goes on screen, into analytics and into the run report: all of them want UTF-8.
+    if (!IsValidUtf8(name)) {
+      GetEngine().GetAssets().ReportProblem(
+          Format("LevelManager: line {0} of names.txt is not valid UTF-8; its bad bytes show as U+FFFD",
+                 names.size() + 1));
+      name = RepairedUtf8(name);
+    }
+    names.push_back(std::move(name));
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
@@ -62,7 +71,8 @@ void LevelManager::PickName() {
   if (names.empty()) return;
   std::string name =
       names[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(names.size())))];
-  if (name.size() > 8) name = name.substr(0, 8);
+  // Eight characters, not bytes: a cut inside a multi-byte character would leave a broken name.
+  name = Utf8Prefix(name, 8);
   curEnemyName = name;
   PickFlag();
 }

@@ -1,12 +1,14 @@
 // Season, cups, rounds, coins and the difficulty.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/Format.h"
 #include "engine/core/FrameStats.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
+#include "engine/core/StoredValues.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
@@ -23,15 +25,23 @@ int CupIndex(int level) { return static_cast<int>(std::floor(static_cast<float>(
 
 void LevelManager::LoadData() {
   Preferences& prefs = GetEngine().Prefs();
-  Level = prefs.GetInt("Level");
-  Gold = prefs.GetInt("Gold");
-  seasonN = prefs.GetInt("Season");
-  playerName = prefs.GetString("Name");
-  winStreak = prefs.GetInt("Wins");
-  if (Gold < 0) {
-    GetEngine().GetLog().Error(Format("LevelManager: the stored \"Gold\" is {0}; using 0", Gold));
-    Gold = 0;
+  Log& log = GetEngine().GetLog();
+  // The store is input like any file: each value is checked on its own, and one that cannot be
+  // used is replaced with a warning. Only a level that is absent or 0 starts a new game: a
+  // progress that is damaged in one value keeps the others.
+  StoredInt level = ReadStoredInt(prefs, log, "LevelManager", "Level", INT_MIN, INT_MAX, 1);
+  Level = level.value;
+  if (Level < 0) {
+    log.Error(Format("LevelManager: the stored \"Level\" {0} is not a level; using 1", Level));
+    Level = 1;
   }
+  Gold = ReadStoredInt(prefs, log, "LevelManager", "Gold", 0, MAX_GOLD, 0).value;
+  // Read as 0 when absent (a new game then writes 1); only a stored value is held to 1 and up.
+  seasonN = prefs.HasKey("Season")
+                ? ReadStoredInt(prefs, log, "LevelManager", "Season", 1, MAX_SEASON, 1).value
+                : 0;
+  playerName = ReadStoredString(prefs, log, "LevelManager", "Name", MAX_NAME_BYTES, "Player");
+  winStreak = ReadStoredInt(prefs, log, "LevelManager", "Wins", 0, MAX_STREAK, 0).value;
   Deref(nameFieldPreview, "nameFieldPreview").SetText(playerName);
   if (Level == 0) {
     StartNewGame();
@@ -47,7 +57,7 @@ void LevelManager::LoadData() {
     }
     if (Level > 40) {
       Level = 1;
-      seasonN += 1;
+      seasonN = std::min(SaturatingAdd(seasonN, 1), MAX_SEASON);
       SaveData();
       Deref(PC, "PC").Restart();
     }
@@ -129,16 +139,16 @@ void LevelManager::VictoryScreen() {
       Deref(victoryText, "victoryText")
           .SetText("Congratulations! You are the champion of Season " + ToText(seasonN));
       Level = 1;
-      seasonN += 1;
+      seasonN = std::min(SaturatingAdd(seasonN, 1), MAX_SEASON);
       bonus = 500;
     }
-    winStreak += 1;
-    Gold += bonus;
+    winStreak = std::min(SaturatingAdd(winStreak, 1), MAX_STREAK);
+    Gold = std::min(SaturatingAdd(Gold, bonus), MAX_GOLD);
     SaveData();
   } else {
     Level += 1;
-    winStreak += 1;
-    Gold += 100;
+    winStreak = std::min(SaturatingAdd(winStreak, 1), MAX_STREAK);
+    Gold = std::min(SaturatingAdd(Gold, 100), MAX_GOLD);
     SaveData();
     Deref(victoryText, "victoryText").SetText("You move to the next round!");
   }

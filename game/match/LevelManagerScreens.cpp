@@ -1,9 +1,12 @@
 // The game's panels: main menu, opponent search, pre-play screen, scored and possession-lost
 // panels with the opponent's drive, match-won and match-lost panels, hints and settings.
 
+#include <climits>
+
 #include "engine/core/Format.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
+#include "engine/core/StoredValues.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/TextLabel.h"
@@ -180,7 +183,10 @@ TimedSequence LevelManager::DisableSearching() {
 
 TimedSequence LevelManager::EnableGameMenu() {
   Preferences& prefs = GetEngine().Prefs();
-  prefs.SetInt("Count", prefs.GetInt("Count") + 1);
+  prefs.SetInt(
+      "Count",
+      SaturatingAdd(ReadStoredInt(prefs, GetEngine().GetLog(), "LevelManager", "Count", 0, INT_MAX, 0).value,
+                    1));
   prefs.Flush();
   ReportLevelStart();
   Deref(PC, "PC").Selection(true);

@@ -57,6 +57,8 @@ AnimationGraph FigureGraphs::TeammateGraph() {
   AnimationStateDef throwState = State("ThrowNew", CLIP_THROW);
   throwState.next = "Idle";
   throwState.nextFade = 0.3f;
+  // The release calls ThrowBall; a play waits for it, so a clip without it still throws.
+  throwState.requiredEvent = "ThrowBall";
   base.states.push_back(throwState);
   base.transitions.push_back(AnyTo("Celebrate", "Celebrate", 0.2f));
   base.transitions.push_back(AnyTo("Miss", "Miss", 0.25f));

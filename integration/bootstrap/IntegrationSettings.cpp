@@ -23,16 +23,24 @@ struct Reader {
               "; keeping the default " + keeping);
   }
 
-  // Strings: null stands for "none" and reads as empty.
-  void Read(const char* field, std::string& out) const {
+  // Strings: null stands for "none" and reads as empty. A value longer than any real key, id or
+  // address is refused whole (its length is logged, never the text): the ad records copy the
+  // unit ids into every line and the log names the ping address.
+  void Read(const char* field, std::string& out,
+            size_t maxBytes = IntegrationSettings::MAX_TEXT_BYTES) const {
     auto it = root.find(field);
     if (it == root.end()) return;
+    const std::string keeping = out.empty() ? "(none)" : "\"" + out + "\"";
     if (it->is_null()) {
       out.clear();
-    } else if (it->is_string()) {
-      out = it->get<std::string>();
+    } else if (!it->is_string()) {
+      Mistyped(field, "a string", keeping);
+    } else if (it->get_ref<const std::string&>().size() > maxBytes) {
+      log.Error(std::string(IntegrationSettings::FILE_NAME) + ": \"" + field + "\" is " +
+                std::to_string(it->get_ref<const std::string&>().size()) + " bytes long, more than " +
+                std::to_string(maxBytes) + "; keeping the default " + keeping);
     } else {
-      Mistyped(field, "a string", out.empty() ? "(none)" : "\"" + out + "\"");
+      out = it->get<std::string>();
     }
   }
   void Read(const char* field, bool& out) const {
@@ -78,7 +86,9 @@ struct Reader {
   void Read(const char* field, float& out) const {
     auto it = root.find(field);
     if (it == root.end()) return;
-    if (it->is_number() && std::isfinite(it->get<double>()))
+    // A double past the float range does not convert: it is refused like a wrong type.
+    if (it->is_number() && std::isfinite(it->get<double>()) &&
+        std::fabs(it->get<double>()) <= std::numeric_limits<float>::max())
       out = static_cast<float>(it->get<double>());
     else
       Mistyped(field, "a number", engine::ToText(out));

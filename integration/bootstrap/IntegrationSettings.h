@@ -20,6 +20,8 @@ class IntegrationSettings {
   static constexpr const char* ASSET_PATH = "IntegrationSettings";
   static constexpr const char* FILE_NAME = "IntegrationSettings.json";
   static constexpr const char* DEFAULT_PING_ADDRESS = "8.8.8.8";
+  // Longest text a field may hold: far above any real key, id or address.
+  static constexpr size_t MAX_TEXT_BYTES = 256;
 
   std::string googleDocId;
   bool autoRun = true;
@@ -62,9 +64,9 @@ class IntegrationSettings {
   int firstInterstitialDelay() const { return firstInterstitialDelayAndroid; }
 
   // Fields missing from the JSON keep their defaults and unknown fields are ignored. A field of
-  // the wrong type gives one error line naming the file and the field (never the value: keys
-  // and ids stay out of the log) and keeps its default. A root that is not an object is logged
-  // and gives all defaults.
+  // the wrong type, or a text longer than MAX_TEXT_BYTES, gives one error line naming the file
+  // and the field (never the value: keys and ids stay out of the log) and keeps its default. A root that is
+  // not an object is logged and gives all defaults.
   static IntegrationSettings FromJson(const nlohmann::json& json, engine::Log& log);
 };
 

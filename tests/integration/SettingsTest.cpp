@@ -102,6 +102,45 @@ INSTANTIATE_TEST_SUITE_P(
             "IntegrationSettings.json: \"appMetricaApiKey\" should be a string; keeping the default (none)"}),
     [](const auto& tc) { return std::string(tc.param.field); });
 
+TEST_F(SettingsRecord, TextsPastAnyRealLengthKeepTheirDefaultsAndStayOutOfTheLog) {
+  struct Case {
+    const char* field;
+    size_t bytes;
+    bool kept;  // read as given
+  } cases[] = {
+      {"pingAddress", 10 * 1024 * 1024, false},
+      {"InterstitialAdUnitId", 10 * 1024 * 1024, false},
+      {"appMetricaApiKey", 257, false},
+      {"RewardedAdUnitId", 256, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    log.ClearCaptured();
+    const std::string text(c.bytes, 'q');
+    IntegrationSettings s = Read({{c.field, text}});
+    const IntegrationSettings fresh;
+    const std::string& got = std::string(c.field) == "pingAddress"            ? s.pingAddress
+                             : std::string(c.field) == "InterstitialAdUnitId" ? s.InterstitialAdUnitId
+                             : std::string(c.field) == "appMetricaApiKey"     ? s.appMetricaApiKey
+                                                                              : s.RewardedAdUnitId;
+    const std::string& def = std::string(c.field) == "pingAddress"            ? fresh.pingAddress
+                             : std::string(c.field) == "InterstitialAdUnitId" ? fresh.InterstitialAdUnitId
+                             : std::string(c.field) == "appMetricaApiKey"     ? fresh.appMetricaApiKey
+                                                                              : fresh.RewardedAdUnitId;
+    EXPECT_EQ(got, c.kept ? text : def);
+    const auto errors = log.CapturedTexts(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), c.kept ? 0u : 1u);
+    if (!c.kept) {
+      EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];
+      EXPECT_LT(errors[0].size(), 300u) << "the value itself stays out of the log";
+    }
+  }
+  // A float past the float range is refused, not cast.
+  log.ClearCaptured();
+  EXPECT_FLOAT_EQ(Read({{"autoShowBannerDelay", 1e300}}).autoShowBannerDelay, 20.0f);
+  EXPECT_EQ(log.CapturedTexts(engine::LogType::Error).size(), 1u);
+}
+
 TEST_F(SettingsRecord, RootThatIsNoObjectGivesDefaults) {
   IntegrationSettings s = Read(nlohmann::json::array({1, 2}));
   ASSERT_EQ(log.Captured().size(), 1u);

@@ -1,5 +1,7 @@
 // The audit trail of the SDK stand-ins: one typed JSON object per call or notification.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -44,6 +46,21 @@ TEST(CallRecorder, WritesOneTypedLinePerCallInOrder) {
       R"({"name":"parameters","type":"map","value":[{"key":"ab_group","type":"string","value":""},)"
       R"({"key":"level","type":"int","value":3}]},)"
       R"({"name":"values","type":"string_map","value":[{"key":"af_quantity","type":"string","value":"1"}]}]})");
+}
+
+TEST(CallRecorder, RecordsAreTheUsersAloneAndBadUtf8IsWrittenReplaced) {
+  namespace fs = std::filesystem;
+  sdktest::TempDir dir;
+  engine::Engine eng(WithDataDir(dir.Str()));
+  sdk::CallRecorder rec(eng, "ads/ads.jsonl");
+  rec.Call("Load", {Arg("adUnitId", std::string("unit-\xff"))});
+  rec.Call("Show", {Arg("placement", "Victory")});
+  auto lines = sdktest::ReadJsonLines(dir.Path() / "ads/ads.jsonl");
+  ASSERT_EQ(lines.size(), 2u) << "a bad text must not stop the records";
+  EXPECT_EQ(lines[0]["args"][0]["value"], "unit-\xEF\xBF\xBD");
+  EXPECT_EQ(fs::status(dir.Path() / "ads").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(dir.Path() / "ads/ads.jsonl").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(CallRecorder, AppendsAcrossRuns) {

@@ -1,5 +1,6 @@
 // The device id: made once, kept in the data dir, replaced when the file is damaged.
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,20 @@ TEST(DeviceId, IsMadeOnceAndKept) {
   EXPECT_EQ(sdk::DeviceId::LoadOrCreate(dir.Str(), log), first);
   sdktest::TempDir other;
   EXPECT_NE(sdk::DeviceId::LoadOrCreate(other.Str(), log), first);
+}
+
+TEST(DeviceId, TheFileIsTheUsersAlone) {
+  namespace fs = std::filesystem;
+  const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+  sdktest::TempDir dir;
+  engine::Log log;
+  sdk::DeviceId::LoadOrCreate(dir.Str(), log);
+  const fs::path file = dir.Path() / "device_id";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, owner);
+  fs::permissions(file, fs::perms::all);  // as an older version left it
+  sdk::DeviceId::LoadOrCreate(dir.Str(), log);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, owner);
 }
 
 TEST(DeviceId, ADamagedFileIsReplacedWithOneLogLine) {

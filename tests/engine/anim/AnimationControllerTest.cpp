@@ -129,3 +129,61 @@ TEST_F(ControllerTest, AnEventHandlerThatSwitchesTheControllerOffStopsItsFrame) 
   e.Step(12);
   EXPECT_EQ(r->calls, std::vector<std::string>{"First"});
 }
+
+TEST_F(ControllerTest, ARequiredEventComesEvenFromAClipThatLacksIt) {
+  struct Case {
+    const char* what;
+    const char* clip;
+    double releaseAt;  // seconds after the state starts
+    int problems;      // log lines about the missing event
+  } cases[] = {
+      {"the clip raises it", R"({"length": 0.5, "events": [{"time": 0.3, "method": "Release"}]})", 0.3, 0},
+      {"the clip raises another", R"({"length": 0.5, "events": [{"time": 0.1, "method": "Other"}]})", 0.5, 1},
+      {"the clip has no events", R"({"length": 0.5})", 0.5, 1},
+      {"the clip is malformed", R"({"length": "long"})", 1.0, 1},  // the empty clip lasts a second
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = "test/Throw" + std::to_string(n++);
+    e.GetAssets().AddJson(path, json::parse(c.clip));
+    AnimationGraph g;
+    g.name = "Throw";
+    AnimationLayerDef base;
+    base.states.push_back(StateOf("Throw", path.c_str()));
+    base.states.back().requiredEvent = "Release";
+    g.layers.push_back(base);
+    e.GetLog().ClearCaptured();
+    Figure f = Make(g);
+    struct Receiver : Script {
+      std::vector<int64_t> frames;
+      Receiver() {
+        RegisterMethod("Release", [this] { frames.push_back(GetEngine().GetTime().FrameCount()); });
+        RegisterMethod("Other", [] {});
+      }
+    };
+    auto* r = f.model->AddComponent<Receiver>();
+    const int64_t start = e.GetTime().FrameCount();
+    e.Step(150);
+    ASSERT_EQ(r->frames.size(), 1u) << "once, and never again while the last pose holds";
+    EXPECT_NEAR(static_cast<double>(r->frames[0] - start), c.releaseAt * 60.0, 1.5);
+    EXPECT_EQ(e.GetLog().CountContaining("\"Release\" event"), c.problems);
+    e.Destroy(f.root);
+    e.Step();
+  }
+}
+
+TEST_F(ControllerTest, ATrackForABoneTheFigureLacksIsToldOncePerRun) {
+  e.GetAssets().AddJson("test/Stray",
+                        json::parse(R"({"length": 1, "bones": {"NoSuchBone": [[0, 0, 0, 0]]}})"));
+  AnimationGraph g;
+  g.name = "Stray";
+  AnimationLayerDef base;
+  base.states.push_back(StateOf("S", "test/Stray"));
+  g.layers.push_back(base);
+  // Every scene load sets up every figure again: the same fault must not fill the log.
+  for (int figure = 0; figure < 3; ++figure) Make(g);
+  const auto warnings = e.GetLog().CapturedTexts(LogType::Warning);
+  ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+  EXPECT_NE(warnings[0].find("\"NoSuchBone\""), std::string::npos) << warnings[0];
+}

@@ -184,6 +184,42 @@ TEST(AssetsInMemory, WorksWithoutARoot) {
   EXPECT_EQ(log.CapturedTexts(LogType::Error).size(), 1u);
 }
 
+// A settings file cut or garbled by hand must not put any of its text into the log: the
+// library's own message quotes the token it stopped at.
+TEST_F(AssetsTest, AParseErrorNamesTheByteAndTheKindButNeverTheText) {
+  struct Case {
+    const char* what;
+    const char* bytes;
+    const char* secret;  // text of the file that must stay out of the log
+  } cases[] = {
+      {"cut inside a string", R"({"appMetricaApiKey": "desktop-appmetrica-api-key)", "desktop-appmetrica"},
+      {"a bad literal", R"({"maxSdkKey": secretkey42})", "secretkey42"},
+      {"a bad escape", R"({"maxSdkKey": "abc\uZZ99-secret"})", "ZZ99"},
+      {"a control character", "{\"maxSdkKey\": \"key\x01secret\"}", "secret"},
+      {"bad UTF-8", "{\"maxSdkKey\": \"key\xff\xfesecret\"}", "secret"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_.ClearCaptured();
+    const std::string name = std::string("bad") + std::to_string(&c - cases);
+    testutil::WriteFile(root_ / (name + ".json"), c.bytes);
+    EXPECT_EQ(assets_.Json(name), nullptr);
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].find(c.secret), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].find("last read"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("at byte "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(name + ".json"), std::string::npos) << errors[0];
+  }
+}
+
+TEST_F(AssetsTest, AContentProblemIsReportedOncePerRun) {
+  EXPECT_TRUE(assets_.ReportProblem("Skins: entry 3 is odd"));
+  EXPECT_FALSE(assets_.ReportProblem("Skins: entry 3 is odd"));
+  EXPECT_TRUE(assets_.ReportProblem("Skins: entry 4 is odd"));
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Skins: entry 3 is odd", "Skins: entry 4 is odd"}));
+}
+
 }  // namespace
 
 // Image files that an attacker or a broken tool could leave among the sprites: each is refused

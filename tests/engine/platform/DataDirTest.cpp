@@ -1,6 +1,10 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "engine/platform/DataDir.h"
+
+#include "TempDir.h"
 
 namespace engine {
 namespace {
@@ -35,3 +39,20 @@ TEST(DataDirTest, DefaultEndsInTheGamesFolder) {
 
 }  // namespace
 }  // namespace engine
+
+TEST(DataDirTest, PreparedDirIsTheUsersAlone) {
+  namespace fs = std::filesystem;
+  testutil::TempDir top;
+  const fs::path made = top / "a/b/gridiron-dash";
+  std::string error;
+  ASSERT_TRUE(engine::PrepareDataDir(made.string(), error)) << error;
+  EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+  // One left open to everyone by an earlier version is tightened.
+  fs::permissions(made, fs::perms::all);
+  ASSERT_TRUE(engine::PrepareDataDir(made.string(), error)) << error;
+  EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+  // A file in the way is an error with its reason.
+  testutil::WriteFile(top / "file", "x");
+  EXPECT_FALSE(engine::PrepareDataDir((top / "file" / "sub").string(), error));
+  EXPECT_FALSE(error.empty());
+}

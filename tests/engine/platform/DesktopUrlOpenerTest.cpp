@@ -74,6 +74,39 @@ TEST_F(DesktopOpener, RefusesAnythingButHttpsUrls) {
   unsetenv("GD_ARGV_RECORD");
 }
 
+TEST_F(DesktopOpener, AnAddressPastAnyRealLengthIsRefusedAndLoggedByItsStart) {
+  const std::string record = (dir_ / "argv").string();
+  setenv("GD_ARGV_RECORD", record.c_str(), 1);
+  DesktopUrlOpener opener(log_, ARGV_RECORDER);
+  const std::string base = "https://example.com/";
+  const struct {
+    size_t bytes;
+    bool accepted;
+  } cases[] = {{DesktopUrlOpener::MAX_URL_BYTES, true},
+               {DesktopUrlOpener::MAX_URL_BYTES + 1, false},
+               {200 * 1024, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const std::string url = base + std::string(c.bytes - base.size(), 'a');
+    EXPECT_EQ(DesktopUrlOpener::IsAcceptable(url), c.accepted);
+    if (c.accepted) continue;
+    log_.ClearCaptured();
+    EXPECT_FALSE(opener.Open(url));
+    ASSERT_EQ(log_.Captured().size(), 1u);
+    EXPECT_LT(log_.Captured()[0].text.size(), 400u) << "a long address must not make a long log line";
+  }
+  // A spawn that fails logs the address cut as well.
+  DesktopUrlOpener missing(log_, (dir_ / "no-such-program").string());
+  log_.ClearCaptured();
+  const std::string longest = base + std::string(DesktopUrlOpener::MAX_URL_BYTES - base.size(), 'b');
+  if (!missing.Open(longest)) {
+    ASSERT_EQ(log_.Captured().size(), 1u);
+    EXPECT_LT(log_.Captured()[0].text.size(), 400u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(record)) << "a refused address must not start anything";
+  unsetenv("GD_ARGV_RECORD");
+}
+
 TEST_F(DesktopOpener, PassesTheUrlAsOneArgumentWithoutAShell) {
   const std::string record = (dir_ / "argv").string();
   setenv("GD_ARGV_RECORD", record.c_str(), 1);

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -8,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SqlitePreferences.h"
@@ -28,6 +32,37 @@ void RawSql(const std::string& path, const std::string& sql) {
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
   sqlite3_free(error);
   sqlite3_close(db);
+}
+
+// The int a store file holds for a key, read with a connection of its own; -1 when absent.
+int RawInt(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  int value = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+fs::perms ModeOf(const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; }
+
+// Runs `body` in a child process without the power to read past permissions (root drops to
+// the unprivileged user "nobody"), and returns its exit code: 0 when `body` returned true.
+int AsUnprivileged(const std::function<bool()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
 }
 
 class SqliteStore : public ::testing::Test {
@@ -282,6 +317,102 @@ TEST_F(SqliteStore, AStoreHeldByAnotherProcessIsNeverMovedAside) {
   SqlitePreferences p(dir_.Str(), log_);
   EXPECT_TRUE(p.IsPersistent());
   EXPECT_EQ(p.GetInt("held"), 1);
+}
+
+TEST_F(SqliteStore, AnUnreadableOrReadOnlyStoreIsNeverReplacedAndReadOnlyProgressIsPlayed) {
+  struct Case {
+    const char* what;
+    fs::perms file, dir;
+    int goldSeen;           // what the store answers: the progress, or nothing
+    const char* firstLine;  // in the line logged on opening
+  } cases[] = {
+      {"unreadable file", fs::perms::none, fs::perms::all, 0, "cannot read the store"},
+      {"read-only file", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+       fs::perms::all, 555, "is read-only"},
+      {"read-only directory", fs::perms::all,
+       fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+           fs::perms::others_read | fs::perms::others_exec,
+       555, "is read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testutil::TempDir top;
+    const fs::path dir = top / "data";
+    const std::string path = (dir / SqlitePreferences::FILE_NAME).string();
+    {
+      engine::Log quiet;
+      SqlitePreferences p(dir.string(), quiet);
+      p.SetInt("Gold", 555);
+      ASSERT_TRUE(p.Flush());
+    }
+    const std::string before = testutil::ReadFile(path);
+    fs::permissions(top.Path(), fs::perms::all);
+    fs::permissions(path, c.file);
+    fs::permissions(dir, c.dir);
+
+    const int code = AsUnprivileged([&] {
+      engine::Log log;
+      log.SetCapture(true);
+      SqlitePreferences p(dir.string(), log);
+      const auto lines = log.CapturedTexts();
+      bool ok = lines.size() == 1 && lines[0].find(c.firstLine) != std::string::npos;
+      ok = ok && !p.IsPersistent() && p.GetInt("Gold") == c.goldSeen;
+      p.SetInt("Gold", 1);
+      ok = ok && !p.Flush() && !p.Flush();
+      ok = ok && log.CapturedTexts().size() == 2;  // the failed flushes are told of once
+      if (!ok)
+        for (const auto& l : log.CapturedTexts()) std::fprintf(stderr, "child log: %s\n", l.c_str());
+      return ok;
+    });
+    EXPECT_EQ(code, 0);
+
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(testutil::ReadFile(path) == before) << "the store must be left as it was";
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+    engine::Log quiet;
+    EXPECT_EQ(SqlitePreferences(dir.string(), quiet).GetInt("Gold"), 555);
+  }
+}
+
+TEST_F(SqliteStore, AFlushReachesTheStoreFileNotOnlyItsLog) {
+  SqlitePreferences p(dir_.Str(), log_);
+  for (int gold : {100, 555}) {
+    p.SetInt("Gold", gold);
+    ASSERT_TRUE(p.Flush());
+    // The store file alone, as if its write-ahead log were lost, holds the flushed value.
+    testutil::TempDir copy;
+    fs::copy_file(StorePath(), copy / "alone.sqlite3");
+    EXPECT_EQ(RawInt((copy / "alone.sqlite3").string(), "Gold"), gold);
+  }
+}
+
+TEST_F(SqliteStore, TheDirectoryAndItsFilesAreTheUsersAlone) {
+  const fs::perms file = fs::perms::owner_read | fs::perms::owner_write;
+  {
+    SqlitePreferences p((dir_ / "new").string(), log_);
+    p.SetInt("a", 1);
+    ASSERT_TRUE(p.Flush());
+    EXPECT_EQ(ModeOf(dir_ / "new"), fs::perms::owner_all);
+    EXPECT_EQ(ModeOf(dir_ / "new" / SqlitePreferences::FILE_NAME), file);
+    for (const char* companion : {"-wal", "-shm"}) {
+      const fs::path c = dir_ / "new" / (std::string(SqlitePreferences::FILE_NAME) + companion);
+      if (fs::exists(c)) {
+        EXPECT_EQ(ModeOf(c), file) << c;
+      }
+    }
+  }
+  // A store left world-readable by an earlier version is tightened.
+  fs::permissions(dir_ / "new", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir_ / "new" / SqlitePreferences::FILE_NAME,
+                  file | fs::perms::group_read | fs::perms::others_read);
+  SqlitePreferences p((dir_ / "new").string(), log_);
+  EXPECT_EQ(p.GetInt("a"), 1);
+  EXPECT_EQ(ModeOf(dir_ / "new"), fs::perms::owner_all);
+  EXPECT_EQ(ModeOf(dir_ / "new" / SqlitePreferences::FILE_NAME), file);
+  EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

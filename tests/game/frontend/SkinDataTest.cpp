@@ -198,6 +198,56 @@ TEST_F(SkinData, ASkinsAssetItCannotUseGivesOneLineAndKeepsWhatIsSound) {
   }
 }
 
+TEST_F(SkinData, AFieldOfTheWrongTypeFallsBackAloneAndTheListIsBounded) {
+  using nlohmann::json;
+  const json plain = {{"id", 1}, {"name", "Odd"}, {"price", 100}};  // default colours
+  auto odd = [&](const char* field, json value) {
+    json j = plain;
+    j[field] = std::move(value);
+    return json{{"skins", {Skin(0, "Plain"), j}}};
+  };
+  json many = json::array();
+  for (int i = 0; i < 300; ++i) many.push_back(Skin(i, "S" + std::to_string(i)));
+  struct Case {
+    const char* what;
+    json asset;
+    const char* line;
+    size_t count;  // skins in the catalog
+    int price;     // of skin 1
+    bool plainColours;
+  } cases[] = {
+      {"a price in words", odd("price", "x"), "no whole-number price", 2, 0, true},
+      {"a null price", odd("price", nullptr), "no whole-number price", 2, 0, true},
+      {"a price past any int", odd("price", 1e30), "no whole-number price", 2, 0, true},
+      {"a colour past any byte", odd("color", {1e30, 0, 0}), "\"color\"", 2, 100, true},
+      {"a colour of fractions", odd("color", {0.5, 0, 0}), "\"color\"", 2, 100, true},
+      {"an accent in words", odd("accent", "red"), "\"accent\"", 2, 100, true},
+      {"a name past any real length", odd("name", std::string(300, 'n')), "too long", 1, 0, true},
+      {"more records than any shop", json{{"skins", many}}, "more than 256", 256, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    E().GetAssets().AddJson("skins", c.asset);
+    E().Step(3);
+    std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find(c.line), std::string::npos) << errors[0];
+    const std::vector<Skins>& skins = Skins::Catalog(E());
+    ASSERT_EQ(skins.size(), c.count);
+    EXPECT_EQ(DC().NumberOfSkins, static_cast<int>(c.count));
+    if (c.count < 2) continue;
+    EXPECT_EQ(skins[1].Price(), c.price);
+    if (c.plainColours) {
+      // The skin keeps everything else; only the bad field takes its default.
+      EXPECT_EQ(skins[1].SkinName(), "Odd");
+      EXPECT_EQ(skins[1].Leather(), Color::FromBytes(139, 69, 32));
+      EXPECT_EQ(skins[1].Accent(), Color::White());
+    }
+  }
+}
+
 TEST_F(SkinData, AMissingSkinsAssetLeavesTheClassicBall) {
   // The game's assets without skins.json.
   testutil::TempDir dir;

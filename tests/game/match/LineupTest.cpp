@@ -3,12 +3,14 @@
 // exact values, and come from the generator where a range is checked over many line-ups.
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Random.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/ImageWidget.h"
 #include "game/defense/AIController.h"
 #include "game/match/FlagsAndNames.h"
@@ -305,6 +307,47 @@ TEST_F(Lineup, TheOpponentsNameIsAtMostEightCharacters) {
     EXPECT_EQ(LevelManager::curEnemyName, cases[i].shown);
     EXPECT_EQ(LevelManager::flagEnemy, FlagsAndNames::us);
   }
+}
+
+TEST_F(Lineup, ANameIsCutAtEightCharactersNeverInsideOne) {
+  StartInMatch();
+  struct Case {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"日本語日本語日本語", "日本語日本語日本"},  // 27 bytes: eight bytes would split the third character
+      {"日本語日本語", "日本語日本語"},
+      {"Zoë Ångström", "Zoë Ångs"},
+      {"🏈🏈🏈🏈🏈🏈🏈🏈🏈", "🏈🏈🏈🏈🏈🏈🏈🏈"},
+  };
+  LM().names.clear();
+  for (auto c : cases) LM().names.push_back(c.name);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Rng().QueueRangeInt(static_cast<int>(i));
+    Rng().QueueValue(0.9f);
+    LM().PickName();
+    EXPECT_EQ(LevelManager::curEnemyName, cases[i].shown);
+    EXPECT_TRUE(IsValidUtf8(LevelManager::curEnemyName)) << cases[i].name;
+  }
+}
+
+TEST_F(Lineup, ANamesLineOfBadUtf8IsRepairedAndReportedOncePerRun) {
+  E().Step();
+  E().GetLog().SetCapture(true);
+  E().GetAssets().AddText("names",
+                          "Ann\n\xff\xfe"
+                          "Bob\nCid\xe6\x97\n");
+  for (int load = 0; load < 2; ++load) {
+    LM().ReadNames();
+    ASSERT_EQ(LM().names.size(), 4u);
+    EXPECT_EQ(LM().names[0], "Ann");
+    EXPECT_EQ(LM().names[1],
+              "\xEF\xBF\xBD\xEF\xBF\xBD"
+              "Bob");
+    EXPECT_EQ(LM().names[2], "Cid\xEF\xBF\xBD");  // a character cut short is one replacement
+    for (const std::string& n : LM().names) EXPECT_TRUE(IsValidUtf8(n)) << n;
+  }
+  EXPECT_EQ(E().GetLog().CountContaining("names.txt"), 2) << "lines 2 and 3, each once";
 }
 
 TEST_F(Lineup, NamesAreTheLinesOfTheNamesAsset) {

@@ -2,7 +2,9 @@
 // match does to level, season, coins and streak, the cup caption and round pictures of a level,
 // the roll-over of a stored level past the last cup, and the opponent's difficulty.
 
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/Random.h"
@@ -327,6 +329,105 @@ TEST_F(Season, EveryLoadRecomputesTheDifficultyFromTheRunningScore) {
   E().Step();
   EXPECT_GE(LevelManager::difficulty, 1.0f);
   EXPECT_LE(LevelManager::difficulty, std::pow(2.0f, 0.6f) + 1e-6f);
+}
+
+TEST_F(Season, AbsurdStoredNumbersAreHeldInRangeAndAWinCannotOverflowThem) {
+  struct Case {
+    const char* what;
+    Progress stored;
+    const char* key;  // named by the one line about it
+    Progress afterWin;
+  } cases[] = {
+      {"gold near the int limit", {3, 1, INT_MAX - 100, 0}, "\"Gold\"", {4, 1, LevelManager::MAX_GOLD, 1}},
+      {"gold just under the bound",
+       {3, 1, LevelManager::MAX_GOLD - 50, 0},
+       nullptr,
+       {4, 1, LevelManager::MAX_GOLD, 1}},
+      {"a streak at the int limit", {3, 1, 100, INT_MAX}, "\"Wins\"", {4, 1, 200, LevelManager::MAX_STREAK}},
+      {"a season at the int limit",
+       {40, INT_MAX, 100, 0},
+       "\"Season\"",
+       {1, LevelManager::MAX_SEASON, 600, 1}},
+      {"a season at the lowest int", {3, INT_MIN, 100, 0}, "\"Season\"", {4, 1, 200, 1}},
+      {"a level at the lowest int", {INT_MIN, 1, 100, 0}, "\"Level\"", {2, 1, 200, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    E().GetLog().SetCapture(true);
+    LoadInMatch(c.stored);
+    if (c.key) {
+      EXPECT_EQ(E().GetLog().CountContaining(c.key), 1);
+    } else {
+      EXPECT_EQ(E().GetLog().CountContaining("the stored"), 0);
+    }
+    EXPECT_GE(LM().OverallLevel(), 1);
+    FinishAtFullTime(2, 0);
+    EXPECT_EQ(LevelManager::gameState, 1);
+    ExpectStored(c.afterWin, c.what);
+  }
+}
+
+TEST_F(Season, TheMatchCountStopsAtTheIntLimit) {
+  prefs->Preload("Count", INT_MAX);
+  Save({5, 1, 100, 0});
+  E().Step();
+  LM().StartSearching();
+  ASSERT_TRUE(E().RunUntil([] { return LevelManager::inGame; }, 60 * 4));
+  EXPECT_EQ(prefs->GetInt("Count"), INT_MAX);
+}
+
+TEST_F(Season, AStoredValueOfTheWrongTypeIsAWarningNeverANewGame) {
+  struct Case {
+    const char* key;
+    std::function<void()> check;
+  } cases[] = {
+      {"Level",
+       [this] {
+         EXPECT_EQ(LevelManager::Level, 1);
+         EXPECT_EQ(LevelManager::Gold, 555);
+         EXPECT_EQ(LM().seasonN, 3);
+         EXPECT_EQ(LevelManager::winStreak, 2);
+         EXPECT_EQ(LevelManager::playerName, "Ann");
+       }},
+      {"Gold",
+       [] {
+         EXPECT_EQ(LevelManager::Level, 13);
+         EXPECT_EQ(LevelManager::Gold, 0);
+         EXPECT_EQ(LevelManager::playerName, "Ann");
+       }},
+      {"Season", [this] { EXPECT_EQ(LM().seasonN, 1); }},
+      {"Wins", [] { EXPECT_EQ(LevelManager::winStreak, 0); }},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    TearDown();
+    SetUp();
+    E().GetLog().SetCapture(true);
+    Save({13, 3, 555, 2});
+    prefs->Preload("Name", "Ann");
+    prefs->Preload(c.key, "twelve");
+    E().Step();
+    const auto warnings = E().GetLog().CapturedTexts(LogType::Warning);
+    int naming = 0;
+    for (const auto& w : warnings) naming += w.find("\"" + std::string(c.key) + "\"") != std::string::npos;
+    EXPECT_EQ(naming, 1) << ::testing::PrintToString(warnings);
+    EXPECT_NE(prefs->GetString("Name"), "Player") << "no new game";
+    c.check();
+  }
+  // A name of the wrong type or past any real length is the default name, with a warning.
+  for (std::string bad : {std::string(300, 'n'), std::string("\xff\xfe")}) {
+    TearDown();
+    SetUp();
+    E().GetLog().SetCapture(true);
+    Save({13, 3, 555, 2});
+    prefs->Preload("Name", bad);
+    E().Step();
+    EXPECT_EQ(LevelManager::playerName, "Player");
+    EXPECT_EQ(LevelManager::Gold, 555);
+    EXPECT_EQ(E().GetLog().CountContaining("\"Name\""), 1);
+  }
 }
 
 }  // namespace

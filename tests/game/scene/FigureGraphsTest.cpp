@@ -1,11 +1,13 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/HumanRig.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "game/scene/FigureGraphs.h"
 
@@ -137,6 +139,29 @@ TEST_F(ControllerTest, AThrowReturnsToIdleByItself) {
   EXPECT_EQ(f.controller->CurrentState(), "ThrowNew");
   EXPECT_TRUE(e.RunUntil([&] { return f.controller->CurrentState() == "Idle"; }, 120));
   EXPECT_GT(e.GetTime().TimeSinceStart(), 0.84f);
+}
+
+TEST_F(ControllerTest, AThrowClipWithoutItsReleaseStillThrowsOnceAtItsEnd) {
+  const char* docs[] = {R"({"length": "broken"})", R"({"length": 0.85})",
+                        R"({"length": 0.85, "events": [{"time": 0.2, "method": "Wave"}]})"};
+  for (const char* doc : docs) {
+    SCOPED_TRACE(doc);
+    Engine fresh{Config()};
+    fresh.AddModule(std::make_unique<AnimationSystem>(fresh));
+    fresh.GetAssets().AddJson(FigureGraphs::CLIP_THROW, nlohmann::json::parse(doc));
+    SceneObject* root = fresh.CreateObject("Teammate");
+    SceneObject* model = fresh.CreateObject("Man", root);
+    HumanRig::BuildSkeleton(*model);
+    auto* controller = model->AddComponent<AnimationController>();
+    controller->SetGraph(FigureGraphs::TeammateGraph());
+    auto* rec = model->AddComponent<ReleaseRecorder>();
+    rec->controller = controller;
+    rec->RegisterMethod("Wave", [] {});
+    fresh.Step();
+    controller->SetTrigger("ThrowNew");
+    fresh.Step(150);
+    EXPECT_EQ(rec->frames.size(), 1u) << "a play waiting for the release must get it";
+  }
 }
 
 TEST_F(ControllerTest, ATriggerSetEveryFrameDoesNoHarm) {
