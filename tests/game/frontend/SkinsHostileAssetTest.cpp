@@ -15,16 +15,12 @@ namespace {
 struct HostileSkins {
   const char* what;
   const char* asset;  // the file's text
-  // The case still needs the skins value mend (it trips the sanitizers until then): skipped,
-  // so that the suite stays green meanwhile; remove the mark with the mend.
-  bool waitsForMend;
 };
 
 class SkinsHostileAsset : public ::testing::TestWithParam<HostileSkins> {};
 
 TEST_P(SkinsHostileAsset, GivesASoundCatalog) {
   const HostileSkins& c = GetParam();
-  if (c.waitsForMend) GTEST_SKIP() << c.what << ": waits for the skins value mend";
   engine::Engine e(engine::EngineConfig{});
   e.GetLog().SetCapture(true);
   std::string error;
@@ -46,18 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
         // JSON library converts it.
         HostileSkins{"a colour component of 2.5e105",
                      R"({"skins": [{"id": 0, "name": "Classic", "price": 0, "color": [139, 69, 32],
-                         "accent": [250, 250, 2.52222e105]}]})",
-                     true},
+                         "accent": [250, 250, 2.52222e105]}]})"},
         HostileSkins{"a colour component of -1e300",
-                     R"({"skins": [{"id": 0, "name": "Classic", "color": [-1e300, 0, 0]}]})", true},
+                     R"({"skins": [{"id": 0, "name": "Classic", "color": [-1e300, 0, 0]}]})"},
         HostileSkins{"colour components past a byte",
-                     R"({"skins": [{"id": 0, "name": "Classic", "color": [300, -5, 1000000000]}]})", false},
+                     R"({"skins": [{"id": 0, "name": "Classic", "color": [300, -5, 1000000000]}]})"},
         HostileSkins{"a price and an id as huge floats",
-                     R"({"skins": [{"id": 0, "name": "A", "price": 1e300}, {"id": 1e300, "name": "B"}]})",
-                     false},
+                     R"({"skins": [{"id": 0, "name": "A", "price": 1e300}, {"id": 1e300, "name": "B"}]})"},
         HostileSkins{"a price past int",
-                     R"({"skins": [{"id": 0, "name": "A", "price": 9223372036854775807}]})", false},
-        HostileSkins{"an empty name", R"({"skins": [{"id": 0, "name": ""}]})", false}),
+                     R"({"skins": [{"id": 0, "name": "A", "price": 9223372036854775807}]})"},
+        HostileSkins{"an empty name", R"({"skins": [{"id": 0, "name": ""}]})"}),
     [](const ::testing::TestParamInfo<HostileSkins>& test) { return "Case" + std::to_string(test.index); });
 
 }  // namespace
