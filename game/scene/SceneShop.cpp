@@ -265,6 +265,11 @@ void BuildCoinsWon(Engine& e, LevelManager& lm) {
   amount->SetWrap(false);
   trigger->amount = amount;
   trigger->victory = lm.victory;
+  if (SceneObject* prize = lm.victory->Object().FindChild("Card/Prize")) {
+    trigger->prize = prize;
+    if (SceneObject* amountObj = prize->FindChild("Amount"))
+      trigger->prizeAmount = amountObj->GetComponent<TextLabel>();
+  }
   p->SetActive(false);
 }
 
