@@ -319,6 +319,31 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(SCREENS))),
                                             ::testing::Range(0, static_cast<int>(std::size(SIZES)))));
 
+// However soon the first tap follows the pre-play screen, the screen is gone once its fade-out
+// has had time, and so are the search and the main menu: nothing of them stays over the play.
+TEST_F(ScreenLayout, NoPanelLingersOverThePlayWhateverTheTapsTiming) {
+  for (int delay : {0, 1, 2, 5, 30}) {
+    SCOPED_TRACE("first tap " + std::to_string(delay) + " frames after the pre-play screen came");
+    TearDown();
+    SetUp();
+    E().Step(2);
+    LM().StartSearching();
+    for (int i = 0; i < 60 * 4 && !LM().gameMenu->Object().ActiveInHierarchy(); ++i) E().Step();
+    ASSERT_TRUE(LM().gameMenu->Object().ActiveInHierarchy());
+    E().Step(delay);
+    TapOn(*Teammate(1));
+    E().Step(2);
+    ASSERT_TRUE(PC().levelStarted);
+    E().Step(60);
+    for (const char* panel : {"GameMenu", "Search", "Menu"}) {
+      SceneObject* o = Find(panel);
+      ASSERT_NE(o, nullptr) << panel;
+      const bool shown = o->ActiveInHierarchy() && o->GetComponent<PanelGroup>()->Alpha() > 0.0f;
+      EXPECT_FALSE(shown) << panel << " is still up, alpha " << o->GetComponent<PanelGroup>()->Alpha();
+    }
+  }
+}
+
 // On a phone taller than 16:9 the canvas grows taller than the reference layout: the dims and
 // backdrops must still cover every row and column.
 class TallPhone : public ScreenLayout {
