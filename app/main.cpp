@@ -14,6 +14,7 @@
 #include "engine/platform/DesktopUrlOpener.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SqlitePreferences.h"
+#include "engine/ui/UiSystem.h"
 #include "game/frontend/FPSDisplay.h"
 #include "game/scene/GameInstall.h"
 #include "sdk/AdOverlay.h"
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
       return sdks.Set();
     };
     game::InstallGame(eng, install);
+    if (auto* ui = eng.Module<engine::UiSystem>())
+      ui->SetSafeArea(static_cast<float>(opt.safeTop), static_cast<float>(opt.safeBottom));
     game::FPSDisplay::forcedOn = opt.fps;
     if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed, opt.takeBall));
 
