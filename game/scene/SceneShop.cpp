@@ -116,7 +116,7 @@ SceneObject* BuildShop(Engine& e, SceneObject& canvas, GUIController& gc, DemoSc
   PanelGroup* shop = AddPanel(e, &canvas, "Shop", 0.0f, false);
   SceneObject* s = &shop->Object();
   // Catches every press, so none reaches the field; clear, so that the turning ball shows.
-  AddImage(e, s, "Catch", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0));
+  kit::AddFill(e, s, "Catch", Color(0, 0, 0, 0));
   AddLabel(e, s, "Title", "BALL SHOP", {0.0f, 1.0f}, {50, -40}, {620, 110}, 76, GOLD,
            TextAlignment::MiddleLeft);
   AddButton(
@@ -155,8 +155,8 @@ SceneObject* BuildFillScreen(Engine& e, SceneObject& canvas, GUIController& gc) 
   Handle<GUIController> gcH(&gc);
   PanelGroup* fill = AddPanel(e, &canvas, "Fill", 0.0f, false);
   SceneObject* f = &fill->Object();
-  AddImage(e, f, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.45f));
-  ImageWidget* cardImg = AddImage(e, f, "Card", CENTER, {0, 0}, {900, 1240}, CARD, art::RoundedPlate(e));
+  kit::AddFill(e, f, "Dim", Color(0, 0, 0, 0.45f));
+  ImageWidget* cardImg = kit::AddCard(e, f, "Card", CENTER, {0, 0}, {900, 1240}, CARD, GOLD);
   SceneObject* card = &cardImg->Object();
   AddLabel(e, card, "Title", "FREE BALL", TOP, {0, -100}, {860, 120}, 88, GOLD);
   gc.skinName = AddLabel(e, card, "SkinName", "", TOP, {0, -210}, {860, 90}, 60, Color::White());

@@ -356,7 +356,8 @@ class TallPhone : public ScreenLayout {
 
 TEST_F(TallPhone, EveryPanelDimCoversTheWholeScreen) {
   E().Step(2);
-  const char* const DIMS[] = {"Menu/Shade", "Win/Dim", "Lost/Dim", "Victory/Dim", "Failure/Dim"};
+  const char* const DIMS[] = {"Menu/Shade",  "Win/Dim",    "Lost/Dim", "Victory/Dim",
+                              "Failure/Dim", "Shop/Catch", "Fill/Dim", "Settings/Dim"};
   for (const char* path : DIMS) {
     SceneObject* dim = Find(path);
     ASSERT_NE(dim, nullptr) << path;
