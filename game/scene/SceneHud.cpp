@@ -294,10 +294,11 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   lm.victoryText->SetWrap(true);
   lm.smileVictory = Picture(e, vc, art::ResultIcon::Trophy);
   // The coins the match paid, filled in by the coins popup's script once the gold has grown.
-  UiRect* prize = AddRect(e, vc, "Prize", BOTTOM, {0, 255}, {420, 100});
+  // The coin's and the amount's rectangles start at their left edges (pinned on the row's left).
+  UiRect* prize = AddRect(e, vc, "Prize", BOTTOM, {0, 290}, {340, 100});
   prize->Object().SetActive(false);
-  AddImage(e, &prize->Object(), "Coin", LEFT, {70, 0}, {84, 84}, Color::White(), art::Coin(e));
-  TextLabel* prizeAmount = AddLabel(e, &prize->Object(), "Amount", "", LEFT, {140, 0}, {260, 90}, 72, GOLD,
+  AddImage(e, &prize->Object(), "Coin", LEFT, {10, 0}, {84, 84}, Color::White(), art::Coin(e));
+  TextLabel* prizeAmount = AddLabel(e, &prize->Object(), "Amount", "", LEFT, {114, 0}, {226, 90}, 72, GOLD,
                                     TextAlignment::MiddleLeft);
   prizeAmount->SetWrap(false);
   ContinueButton(e, vc, [lmH] {
