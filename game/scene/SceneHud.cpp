@@ -68,12 +68,12 @@ TextLabel* Message(Engine& e, SceneObject* card, const std::string& name, const 
 }
 
 ImageWidget* Picture(Engine& e, SceneObject* card, art::ResultIcon icon) {
-  return AddImage(e, card, "Smile", CENTER, {0, 0}, {ICON_SIZE, ICON_SIZE}, Color::White(),
+  return AddImage(e, card, "Smile", CENTER, {0, 30}, {ICON_SIZE, ICON_SIZE}, Color::White(),
                   art::Result(e, icon, IconPixels(e)));
 }
 
 Button* ContinueButton(Engine& e, SceneObject* card, std::function<void()> onClick) {
-  return AddButton(e, card, "Continue", "CONTINUE", BOTTOM, {0, 110}, {560, 140}, GREEN, std::move(onClick));
+  return AddButton(e, card, "Continue", "CONTINUE", BOTTOM, {0, 100}, {560, 140}, GREEN, std::move(onClick));
 }
 
 }  // namespace
@@ -268,13 +268,13 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   lm.loseText = Message(e, lc, "Drive", "", 54);
   lm.smileLose = Picture(e, lc, art::ResultIcon::Cross);
   // The advert's offer sits between the picture and the bottom row, where the decline control
-  // and the continue control take turns.
-  lm.loseBtnAd = &AddButton(e, lc, "TakeBall", "TAKE THE BALL", BOTTOM, {0, 280}, {620, 140}, BLUE, [lmH] {
+  // and the continue control take turns. Buttons are placed by their bottom edges.
+  lm.loseBtnAd = &AddButton(e, lc, "TakeBall", "TAKE THE BALL", BOTTOM, {0, 250}, {620, 130}, BLUE, [lmH] {
                     if (LevelManager* l = lmH.Get()) l->ShowRewarded();
                   })->Object();
   lm.loseBtnAd->SetActive(false);
   lm.loseDeclineAd = &AddButton(
-                          e, lc, "Decline", "NO THANKS", BOTTOM, {0, 110}, {420, 110}, GREY,
+                          e, lc, "Decline", "NO THANKS", BOTTOM, {0, 100}, {420, 110}, GREY,
                           [lmH] {
                             if (LevelManager* l = lmH.Get()) l->SetLoseText();
                           },
@@ -295,7 +295,7 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   lm.smileVictory = Picture(e, vc, art::ResultIcon::Trophy);
   // The coins the match paid, filled in by the coins popup's script once the gold has grown.
   // The coin's and the amount's rectangles start at their left edges (pinned on the row's left).
-  UiRect* prize = AddRect(e, vc, "Prize", BOTTOM, {0, 290}, {340, 100});
+  UiRect* prize = AddRect(e, vc, "Prize", BOTTOM, {0, 280}, {340, 100});
   prize->Object().SetActive(false);
   AddImage(e, &prize->Object(), "Coin", LEFT, {10, 0}, {84, 84}, Color::White(), art::Coin(e));
   TextLabel* prizeAmount = AddLabel(e, &prize->Object(), "Amount", "", LEFT, {114, 0}, {226, 90}, 72, GOLD,

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TextExtents.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
@@ -68,29 +70,45 @@ class ScreenLayout : public gametest::FrontendFixture {
     return c;
   }
 
-  struct DrawnText {
-    const TextLabel* label;
-    std::vector<ScreenRect> lines;
+  struct Drawn {
+    const SceneObject* object;
+    const TextLabel* label;         // texts only
+    std::vector<ScreenRect> lines;  // texts: each line; controls and pictures: their rectangle
     ScreenRect bounds;
     int order;
   };
+  struct DrawnScreen {
+    std::vector<Drawn> texts;
+    std::vector<Drawn> shapes;  // controls and the result panels' pictures
+  };
 
-  // The texts drawn now, in draw order, without those hidden under a nearly opaque image drawn
-  // after them.
-  std::vector<DrawnText> VisibleTexts() {
-    std::vector<DrawnText> texts;
+  // What is drawn now, in draw order, cut to the scroll views that clip it, without what lies
+  // wholly under a nearly opaque image drawn after it.
+  DrawnScreen DrawnNow() {
+    DrawnScreen out;
     std::vector<std::pair<ScreenRect, int>> covers;
     int order = 0;
+    auto clipped = [](const SceneObject& o, ScreenRect r) {
+      for (const SceneObject* p = o.Parent(); p; p = p->Parent())
+        if (auto* sv = p->GetComponent<ScrollView>(); sv && sv->Enabled() && sv->Clips())
+          r = r.Intersect(sv->Rect().ScreenBounds());
+      return r;
+    };
     auto walk = [&](auto& self, SceneObject& o) -> void {
       if (!o.ActiveInHierarchy()) return;
       ++order;
       if (auto* label = o.GetComponent<TextLabel>()) {
         std::vector<ScreenRect> lines = DrawnTextRects(Ui(), *label);
-        if (!lines.empty()) texts.push_back({label, lines, UnionOf(lines), order});
+        if (!lines.empty()) out.texts.push_back({&o, label, lines, UnionOf(lines), order});
       }
       if (auto* img = o.GetComponent<ImageWidget>(); img && img->Enabled() && img->ShownByControl()) {
-        float alpha = img->GetColor().a * PanelGroup::For(o).alpha;
-        if (alpha >= 0.8f && img->Rect().OnScreen()) covers.push_back({img->Rect().ScreenBounds(), order});
+        const float groups = PanelGroup::For(o).alpha;
+        if (img->GetColor().a * groups >= 0.8f && img->Rect().OnScreen())
+          covers.push_back({img->Rect().ScreenBounds(), order});
+        if (groups > 0.0f && (o.GetComponent<Button>() || o.Name() == "Smile")) {
+          ScreenRect r = clipped(o, img->Rect().ScreenBounds());
+          if (!r.Empty()) out.shapes.push_back({&o, nullptr, {r}, r, order});
+        }
       }
       for (const auto& child : o.Children()) self(self, *child);
     };
@@ -99,37 +117,47 @@ class ScreenLayout : public gametest::FrontendFixture {
       if (!root->Enabled() || (parent && parent->GetComponentInParents<UiRoot>())) continue;
       walk(walk, root->Object());
     }
-    std::erase_if(texts, [&](const DrawnText& t) {
+    auto hidden = [&](const Drawn& d) {
       for (const auto& [r, at] : covers)
-        if (at > t.order && r.xMin <= t.bounds.xMin && r.yMin <= t.bounds.yMin && r.xMax >= t.bounds.xMax &&
-            r.yMax >= t.bounds.yMax)
+        if (at > d.order && r.xMin <= d.bounds.xMin && r.yMin <= d.bounds.yMin && r.xMax >= d.bounds.xMax &&
+            r.yMax >= d.bounds.yMax)
           return true;
       return false;
-    });
-    return texts;
+    };
+    std::erase_if(out.texts, hidden);
+    std::erase_if(out.shapes, hidden);
+    return out;
   }
 
-  void ExpectClearLayout(const std::string& screen) {
-    std::vector<DrawnText> texts = VisibleTexts();
-    EXPECT_GE(texts.size(), 2u) << screen << ": the screen shows next to no text; did it come up?";
-    const float w = static_cast<float>(size.w), h = static_cast<float>(size.h);
-    for (size_t i = 0; i < texts.size(); ++i) {
-      const DrawnText& a = texts[i];
-      const ScreenRect& b = a.bounds;
-      EXPECT_TRUE(b.xMin >= -1.0f && b.yMin >= -1.0f && b.xMax <= w + 1.0f && b.yMax <= h + 1.0f)
-          << screen << ": \"" << a.label->Text() << "\" (" << PathOf(a.label->Object()) << ") at " << Show(b)
-          << " runs past the screen's edge";
-      for (size_t j = i + 1; j < texts.size(); ++j)
-        for (const ScreenRect& la : a.lines)
-          for (const ScreenRect& lb : texts[j].lines) {
+  static std::string Name(const Drawn& d) {
+    return (d.label ? "\"" + d.label->Text() + "\" " : std::string()) + "(" + PathOf(*d.object) + ")";
+  }
+  static void ExpectApart(const std::string& screen, const std::vector<Drawn>& items) {
+    for (size_t i = 0; i < items.size(); ++i)
+      for (size_t j = i + 1; j < items.size(); ++j)
+        for (const ScreenRect& la : items[i].lines)
+          for (const ScreenRect& lb : items[j].lines) {
             ScreenRect x = la.Intersect(lb);
             // A pixel of touching is rounding, not overlap.
             if (x.xMax - x.xMin > 1.0f && x.yMax - x.yMin > 1.0f)
-              ADD_FAILURE() << screen << ": \"" << a.label->Text() << "\" (" << PathOf(a.label->Object())
-                            << ") " << Show(la) << " overlaps \"" << texts[j].label->Text() << "\" ("
-                            << PathOf(texts[j].label->Object()) << ") " << Show(lb);
+              ADD_FAILURE() << screen << ": " << Name(items[i]) << " " << Show(la) << " overlaps "
+                            << Name(items[j]) << " " << Show(lb);
           }
+  }
+
+  void ExpectClearLayout(const std::string& screen) {
+    DrawnScreen drawn = DrawnNow();
+    EXPECT_GE(drawn.texts.size(), 2u) << screen << ": the screen shows next to no text; did it come up?";
+    const float w = static_cast<float>(size.w), h = static_cast<float>(size.h);
+    for (const Drawn& t : drawn.texts) {
+      const ScreenRect& b = t.bounds;
+      EXPECT_TRUE(b.xMin >= -1.0f && b.yMin >= -1.0f && b.xMax <= w + 1.0f && b.yMax <= h + 1.0f)
+          << screen << ": " << Name(t) << " at " << Show(b) << " runs past the screen's edge";
     }
+    ExpectApart(screen, drawn.texts);
+    // Controls and the result panels' pictures stand apart too: a button over the picture hides
+    // it, and a button over another takes the presses meant for it.
+    ExpectApart(screen, drawn.shapes);
   }
 
  public:
@@ -308,7 +336,7 @@ class EveryScreen : public ScreenLayout, public ::testing::WithParamInterface<st
   }
 };
 
-TEST_P(EveryScreen, NoTwoTextsOverlapAndAllStayOnScreen) {
+TEST_P(EveryScreen, NoTwoTextsOrControlsOverlapAndAllStayOnScreen) {
   const Screen& s = SCREENS[std::get<0>(GetParam())];
   SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
   s.reach(*this);
