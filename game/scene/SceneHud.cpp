@@ -140,10 +140,13 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   PanelGroup* menu = AddPanel(e, canvas, "Menu", 1.0f, true);
   SceneObject* m = &menu->Object();
   kit::AddFill(e, m, "Shade", Color(0.02f, 0.05f, 0.12f, 0.45f));
-  AddLabel(e, m, "Title", "GRIDIRON", TOP, {0, -300}, {1000, 170}, 150, GOLD);
-  AddLabel(e, m, "Title2", "DASH", TOP, {0, -480}, {1000, 150}, 130, Color::White());
+  // The title lines hang from the top, under the controls there: all clear of a notch together.
+  for (TextLabel* line : {AddLabel(e, m, "Title", "GRIDIRON", TOP, {0, -300}, {1000, 170}, 150, GOLD),
+                          AddLabel(e, m, "Title2", "DASH", TOP, {0, -480}, {1000, 150}, 130, Color::White())})
+    line->Object().AddComponent<SafeArea>()->bottom = false;
   TextLabel* seasonLabel =
       AddLabel(e, m, "SeasonCaption", "Season 1", TOP, {0, -600}, {600, 70}, 54, Color::White());
+  seasonLabel->Object().AddComponent<SafeArea>()->bottom = false;
   lm.seasonObj = &seasonLabel->Object();
   ImageWidget* cupCard = kit::AddCard(e, m, "CupCard", CENTER, {0, 40}, {900, 360}, CARD, GOLD);
   lm.cupText =
@@ -164,7 +167,6 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
     *stages[k] = reached;
   }
   ImageWidget* purse = AddImage(e, m, "Purse", {1.0f, 1.0f}, {-190, -90}, {300, 100}, CARD, plate);
-  purse->Object().AddComponent<SafeArea>()->bottom = false;
   AddImage(e, &purse->Object(), "Coin", {0.0f, 0.5f}, {60, 0}, {76, 76}, Color::White(), art::Coin(e));
   lm.goldField = AddLabel(e, &purse->Object(), "Gold", "100", {0.0f, 0.5f}, {200, 0}, {190, 80}, 60, GOLD,
                           TextAlignment::MiddleLeft);

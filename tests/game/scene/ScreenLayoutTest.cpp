@@ -36,6 +36,7 @@ using game::WhoStops;
 
 struct Size {
   int w, h;
+  float safeTop = 0.0f, safeBottom = 0.0f;  // pixels a notch and a system bar cover
 };
 
 std::string PathOf(const SceneObject& o) {
@@ -326,7 +327,7 @@ const Screen SCREENS[] = {
      }},
 };
 
-const Size SIZES[] = {{540, 960}, {1080, 2244}};
+const Size SIZES[] = {{540, 960}, {1080, 2244}, {1080, 2244, 90.0f, 60.0f}};
 
 class EveryScreen : public ScreenLayout, public ::testing::WithParamInterface<std::tuple<int, int>> {
  protected:
@@ -338,7 +339,9 @@ class EveryScreen : public ScreenLayout, public ::testing::WithParamInterface<st
 
 TEST_P(EveryScreen, NoTwoTextsOrControlsOverlapAndAllStayOnScreen) {
   const Screen& s = SCREENS[std::get<0>(GetParam())];
-  SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+  SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h) +
+               ", safe area " + std::to_string(size.safeTop) + "," + std::to_string(size.safeBottom));
+  Ui().SetSafeArea(size.safeTop, size.safeBottom);
   s.reach(*this);
   ExpectClearLayout(s.name);
 }
