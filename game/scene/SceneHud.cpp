@@ -172,35 +172,43 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
                           TextAlignment::MiddleLeft);
   lm.nameFieldPreview =
       AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -250}, {700, 80}, 56, Color::White());
-  AddButton(
+  Button* playButton = AddButton(
       e, m, "Play", "PLAY", BOTTOM, {0, 420}, {620, 190}, GREEN,
       [lmH] {
         if (LevelManager* l = lmH.Get()) l->StartSearching();
       },
       96);
-  AddButton(
+  Button* settingsButton = AddButton(
       e, m, "SettingsButton", "SETTINGS", BOTTOM, {0, 220}, {420, 110}, GREY,
       [lmH] {
         if (LevelManager* l = lmH.Get()) l->OpenSettings();
       },
       48);
+  // Clear of a system bar at the foot of the screen, as the search below them is.
+  for (Button* b : {playButton, settingsButton}) b->Object().AddComponent<SafeArea>()->top = false;
   lm.menu = menu;
 
   // --- opponent search ------------------------------------------------------------------------
   PanelGroup* search = AddPanel(e, canvas, "Search", 0.0f, false);
   SceneObject* sObj = &search->Object();
-  // First child: the searching animation (a ball that rocks on its label).
-  // Low on the screen: the pre-play screen is fully shown while the search fades out, and its
-  // card and lines fill the middle.
+  // First child: the searching animation (a ball that rocks beside its label).
+  // At the foot of the screen: the search fades in over the main menu and out over the pre-play
+  // screen, and both fill the middle. Placed by their bottom edges, clear of a system bar and of
+  // the banner.
   SceneObject* searchAnim =
-      &AddImage(e, sObj, "Animation", CENTER, {0, -330}, {220, 220}, Color::White(), skins[0].GetIcon())
+      &AddImage(e, sObj, "Animation", BOTTOM, {-430, 100}, {120, 120}, Color::White(), skins[0].GetIcon())
            ->Object();
   searchAnim->AddComponent<Spinner>();
   searchAnim->SetActive(false);
-  AddLabel(e, sObj, "Text", "FINDING AN OPPONENT", CENTER, {0, -510}, {1000, 90}, 60, Color::White());
-  AddLabel(e, sObj, "Dots", "", CENTER, {0, -590}, {400, 80}, 64, Color::White())
-      ->Object()
-      .AddComponent<Dots>();
+  TextLabel* searchText =
+      AddLabel(e, sObj, "Text", "FINDING AN OPPONENT", BOTTOM, {0, 115}, {760, 90}, 52, Color::White());
+  TextLabel* dots = AddLabel(e, sObj, "Dots", "", BOTTOM, {0, 40}, {400, 80}, 64, Color::White());
+  dots->Object().AddComponent<Dots>();
+  for (SceneObject* o : {searchAnim, &searchText->Object(), &dots->Object()}) {
+    SafeArea* safe = o->AddComponent<SafeArea>();
+    safe->top = false;
+    o->AddComponent<BannerRoom>()->area = safe;
+  }
   lm.Search = search;
 
   // --- pre-play screen ----------------------------------------------------------------------

@@ -233,6 +233,12 @@ const Screen SCREENS[] = {
        t.GC().OpenScreen(3);
        t.E().Step(60);
      }},
+    {"search coming in over the fading menu",
+     [](ScreenLayout& t) {
+       t.E().Step(2);
+       t.LM().StartSearching();
+       t.E().Step(12);
+     }},
     {"search",
      [](ScreenLayout& t) {
        t.E().Step(2);
