@@ -195,9 +195,11 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   // At the foot of the screen: the search fades in over the main menu and out over the pre-play
   // screen, and both fill the middle. Placed by their bottom edges, clear of a system bar and of
   // the banner.
-  SceneObject* searchAnim =
-      &AddImage(e, sObj, "Animation", BOTTOM, {-430, 100}, {120, 120}, Color::White(), skins[0].GetIcon())
-           ->Object();
+  ImageWidget* searchBall =
+      AddImage(e, sObj, "Animation", BOTTOM, {-430, 160}, {120, 120}, Color::White(), skins[0].GetIcon());
+  // It rocks about its centre.
+  searchBall->Rect().SetPivot(CENTER);
+  SceneObject* searchAnim = &searchBall->Object();
   searchAnim->AddComponent<Spinner>();
   searchAnim->SetActive(false);
   TextLabel* searchText =
