@@ -183,7 +183,7 @@ const Sprite* ArrowDown(Engine& e) {
 
 namespace {
 
-// Edge distances of a convex triangle, largest first: negative inside. Good enough for shapes
+// The largest of a convex triangle's edge distances: negative inside. Good enough for shapes
 // of a few pixels' rounding.
 float Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
   auto edge = [x, y](float px, float py, float qx, float qy, float ox, float oy) {
