@@ -79,8 +79,9 @@ TEST_F(NamesAsset, EveryNameReadsAsWholeWordsWhenCut) {
     EXPECT_EQ(name[SHOWN_LENGTH], ' ') << "cut mid-word: \"" << shown << "\"";
     EXPECT_NE(shown.back(), ' ') << "the cut ends in a space";
     const size_t lastSpace = shown.rfind(' ');
-    if (lastSpace != std::string::npos)
+    if (lastSpace != std::string::npos) {
       EXPECT_GE(shown.size() - lastSpace - 1, 3u) << "the shown name ends in a scrap of a word";
+    }
   }
 }
 

@@ -158,7 +158,9 @@ TEST(WorldLabels, KeptOnScreenWhenAskedByTheLeastShift) {
       EXPECT_NEAR(e.bounds.xMax, where.bounds.xMax, 1e-3f);
     }
     EXPECT_NEAR(e.bounds.yMin, where.bounds.yMin, 1e-3f);
-    if (c.x != 0.0f) EXPECT_TRUE(outside) << "the case does not reach past the edge";
+    if (c.x != 0.0f) {
+      EXPECT_TRUE(outside) << "the case does not reach past the edge";
+    }
   }
 }
 
