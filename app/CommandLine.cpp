@@ -31,6 +31,17 @@ bool ParseSize(const std::string& s, int& w, int& h) {
   h = static_cast<int>(b);
   return true;
 }
+// "top,bottom" in pixels.
+bool ParseInsets(const std::string& s, int& top, int& bottom) {
+  size_t comma = s.find(',');
+  if (comma == std::string::npos) return false;
+  long long a = 0, b = 0;
+  if (!ParseLong(s.substr(0, comma), a) || !ParseLong(s.substr(comma + 1), b)) return false;
+  if (a < 0 || b < 0 || a > 4096 || b > 4096) return false;
+  top = static_cast<int>(a);
+  bottom = static_cast<int>(b);
+  return true;
+}
 ParseResult& Fail(ParseResult& r, std::string message) {
   r.error = std::move(message);
   return r;
@@ -41,7 +52,7 @@ const char* UsageText() {
   return "usage: gridiron [--headless] [--frames N] [--fixed-dt S] [--seed N] [--data-dir DIR]\n"
          "                [--screenshot FILE] [--size WxH] [--autoplay] [--matches N] [--log FILE]\n"
          "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n"
-         "                [--soak] [--press-back-at FRAME]... [--mute]\n";
+         "                [--soak] [--press-back-at FRAME]... [--mute] [--safe-area TOP,BOTTOM]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -100,6 +111,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return r;
       if (!ParseSize(v, o.width, o.height))
         return Fail(r, "--size wants WxH in pixels, like 540x960, not '" + v + "'");
+    } else if (a == "--safe-area") {
+      if (!value(v)) return r;
+      if (!ParseInsets(v, o.safeTop, o.safeBottom))
+        return Fail(r, "--safe-area wants the top and bottom insets in pixels, like 80,40, not '" + v + "'");
     } else if (a == "--matches") {
       long long n = 0;
       if (!value(v)) return r;

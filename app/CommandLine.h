@@ -18,6 +18,8 @@ struct Options {
   std::string screenshot;
   int width = 540;
   int height = 960;
+  int safeTop = 0;     // pixels a notch covers at the top (--safe-area)
+  int safeBottom = 0;  // and the system's bar at the bottom
   bool autoplay = false;
   int matches = -1;
   std::string logFile;

@@ -17,6 +17,7 @@
 #include "engine/platform/DesktopUrlOpener.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SqlitePreferences.h"
+#include "engine/ui/UiSystem.h"
 #include "game/frontend/FPSDisplay.h"
 #include "game/scene/GameInstall.h"
 #include "sdk/AdOverlay.h"
@@ -167,6 +168,8 @@ int main(int argc, char** argv) {
       };
     }
     game::InstallGame(eng, install);
+    if (auto* ui = eng.Module<engine::UiSystem>())
+      ui->SetSafeArea(static_cast<float>(opt.safeTop), static_cast<float>(opt.safeBottom));
     game::FPSDisplay::forcedOn = opt.fps;
     if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed, opt.takeBall));
     gridiron::SoakWatch* soak =

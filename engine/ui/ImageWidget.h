@@ -37,6 +37,18 @@ class ImageWidget : public Widget {
   bool PreserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool on) { preserveAspect_ = on; }
 
+  // Nine-slice drawing: the sprite's outer `borderPixels` on every side keep their shape, drawn
+  // at `unitsPerPixel` rectangle units per sprite pixel (clamped to half the rectangle), and only
+  // the middle stretches, so a small rounded sprite makes crisp cards of any size. A border of 0
+  // stretches the whole sprite. Preserve-aspect does not apply to a sliced image; horizontal and
+  // vertical fills cut the sliced image, radial ones are drawn unsliced.
+  float SliceBorder() const { return sliceBorder_; }
+  float SliceUnitsPerPixel() const { return sliceUnitsPerPixel_; }
+  void SetSlice(float borderPixels, float unitsPerPixel = 1.0f) {
+    sliceBorder_ = borderPixels > 0.0f ? borderPixels : 0.0f;
+    sliceUnitsPerPixel_ = unitsPerPixel > 0.0f ? unitsPerPixel : 0.0f;
+  }
+
  private:
   const Sprite* sprite_ = nullptr;
   float fillAmount_ = 1.0f;
@@ -44,6 +56,8 @@ class ImageWidget : public Widget {
   FillOrigin fillOrigin_ = FillOrigin::Left;
   bool fillClockwise_ = true;
   bool preserveAspect_ = false;
+  float sliceBorder_ = 0.0f;
+  float sliceUnitsPerPixel_ = 1.0f;
 };
 
 }  // namespace engine

@@ -35,6 +35,12 @@ class PanelGroup : public Component {
   };
   static Combined For(const SceneObject& obj);
 
+  // Fades run by timed sequences, one step a frame: each fade takes a ticket when it starts, and
+  // a fade whose ticket is no longer the group's has been taken over by a later one and should
+  // stop. Two fades the opposite ways would otherwise hold the alpha where it is for ever.
+  int TakeFadeTicket() { return ++fadeTicket_; }
+  bool FadeTicketCurrent(int ticket) const { return ticket == fadeTicket_; }
+
  protected:
   void OnAttached() override;
 
@@ -42,6 +48,7 @@ class PanelGroup : public Component {
   float alpha_ = 1.0f;
   bool interactable_ = true;
   bool blocksInput_ = true;
+  int fadeTicket_ = 0;
 };
 
 }  // namespace engine

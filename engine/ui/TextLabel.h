@@ -30,6 +30,11 @@ class TextLabel : public Widget {
   bool Wrap() const { return wrap_; }
   void SetWrap(bool on) { wrap_ = on; }
 
+  // World-space labels only: drawn shifted as little as needed for the whole text to stay inside
+  // the screen (a word that pops up beside something near the edge). The object does not move.
+  bool KeepOnScreen() const { return keepOnScreen_; }
+  void SetKeepOnScreen(bool on) { keepOnScreen_ = on; }
+
   // Multiplies the font's line advance.
   float LineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(float s) { lineSpacing_ = s; }
@@ -50,6 +55,7 @@ class TextLabel : public Widget {
   float fontSize_ = 48.0f;
   TextAlignment alignment_ = TextAlignment::UpperLeft;
   bool wrap_ = true;
+  bool keepOnScreen_ = false;
   float lineSpacing_ = 1.0f;
   TextEffect effect_ = TextEffect::None;
   Color effectColor_{0.0f, 0.0f, 0.0f, 0.8f};

@@ -109,7 +109,7 @@ void UiPainter::Image(const ImageWidget& image, const UiAffine& a, Vector2 size,
   const Sprite* sprite = UsableSprite(image.GetSprite()) ? image.GetSprite() : nullptr;
 
   float x0 = 0.0f, y0 = 0.0f, w = size.x, h = size.y;
-  if (image.PreserveAspect() && sprite && w > 0.0f && h > 0.0f) {
+  if (image.PreserveAspect() && image.SliceBorder() <= 0.0f && sprite && w > 0.0f && h > 0.0f) {
     float spriteAspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
     if (w / h > spriteAspect) {
       float fitted = h * spriteAspect;
@@ -139,11 +139,55 @@ void UiPainter::Image(const ImageWidget& image, const UiAffine& a, Vector2 size,
     Quad(p, uv, c, sprite, false);
   };
 
+  FillOrigin origin = image.GetFillOrigin();
+  bool sliced = sprite && image.SliceBorder() > 0.0f && method != FillMethod::Radial360;
+  if (sliced) {
+    // The visible part of a fill, in fractions of the image; the slices are cut to it.
+    float c0 = 0.0f, c1 = 1.0f, r0 = 0.0f, r1 = 1.0f;
+    if (method == FillMethod::Horizontal && fill < 1.0f) {
+      if (origin == FillOrigin::Right)
+        c0 = 1.0f - fill;
+      else
+        c1 = fill;
+    } else if (method == FillMethod::Vertical && fill < 1.0f) {
+      if (origin == FillOrigin::Top)
+        r0 = 1.0f - fill;
+      else
+        r1 = fill;
+    }
+    float border = image.SliceBorder();
+    float units = border * image.SliceUnitsPerPixel();
+    float bx = std::min(units, std::fabs(w) * 0.5f), by = std::min(units, std::fabs(h) * 0.5f);
+    // Positions and texture coordinates of the four cuts along each axis, as fractions.
+    const float xs[4] = {0.0f, bx / w, 1.0f - bx / w, 1.0f};
+    const float ys[4] = {0.0f, by / h, 1.0f - by / h, 1.0f};
+    float su = std::min(border / static_cast<float>(sprite->width), 0.5f);
+    float sv = std::min(border / static_cast<float>(sprite->height), 0.5f);
+    const float us[4] = {0.0f, su, 1.0f - su, 1.0f};
+    const float ts[4] = {0.0f, sv, 1.0f - sv, 1.0f};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        float x0f = std::max(xs[i], c0), x1f = std::min(xs[i + 1], c1);
+        float y0f = std::max(ys[j], r0), y1f = std::min(ys[j + 1], r1);
+        if (x1f <= x0f || y1f <= y0f) continue;
+        // Texture coordinates follow the cut inside the slice.
+        auto at = [](const float* pos, const float* tex, int k, float f) {
+          float span = pos[k + 1] - pos[k];
+          return span > 0.0f ? tex[k] + (tex[k + 1] - tex[k]) * (f - pos[k]) / span : tex[k];
+        };
+        float u0 = at(xs, us, i, x0f), u1 = at(xs, us, i, x1f);
+        float t0 = at(ys, ts, j, y0f), t1 = at(ys, ts, j, y1f);
+        const Vector2 p[4] = {a.Map(x0 + x0f * w, y0 + y0f * h), a.Map(x0 + x0f * w, y0 + y1f * h),
+                              a.Map(x0 + x1f * w, y0 + y1f * h), a.Map(x0 + x1f * w, y0 + y0f * h)};
+        const Vector2 uv[4] = {{u0, 1.0f - t0}, {u0, 1.0f - t1}, {u1, 1.0f - t1}, {u1, 1.0f - t0}};
+        Quad(p, uv, c, sprite, false);
+      }
+    return;
+  }
   if (method == FillMethod::None || fill >= 1.0f) {
     band(0.0f, 0.0f, 1.0f, 1.0f);
     return;
   }
-  FillOrigin origin = image.GetFillOrigin();
   if (method == FillMethod::Horizontal) {
     if (origin == FillOrigin::Right)
       band(1.0f - fill, 0.0f, 1.0f, 1.0f);

@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextEntry.h"
+#include "engine/ui/TextExtents.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiPainter.h"
@@ -469,6 +470,7 @@ void UiSystem::DrawWorldWidgets(UiPainter& painter) {
     if (turn < 0.0f) ax = ax * -1.0f;
     Vector2 mn = rect.LocalMin();
     UiAffine a{{sp.x + ax.x * mn.x + ay.x * mn.y, sp.y + ax.y * mn.x + ay.y * mn.y}, ax, ay};
+    if (auto* label = dynamic_cast<TextLabel*>(w); label && label->KeepOnScreen()) KeepInside(*label, a);
     items.push_back({w, a, sp.z});
   }
   // Far ones first, so nearer labels draw over them.
@@ -482,6 +484,19 @@ void UiSystem::DrawWorldWidgets(UiPainter& painter) {
     else if (auto* label = SceneObject::As<TextLabel>(item.widget))
       painter.Text(*label, GetFont(), LayoutOf(*label), item.affine, alpha);
   }
+}
+
+void UiSystem::KeepInside(const TextLabel& label, UiAffine& a) {
+  ScreenRect text = UnionOf(LineRects(GetFont(), LayoutOf(label), label.FontSize(), a));
+  if (text.Empty()) return;
+  auto shift = [](float lo, float hi, float limit) {
+    // Wider than the screen: centred on it.
+    if (hi - lo > limit) return (limit - lo - hi) * 0.5f;
+    return lo < 0.0f ? -lo : (hi > limit ? limit - hi : 0.0f);
+  };
+  const Input& in = engine_.GetInput();
+  a.origin.x += shift(text.xMin, text.xMax, static_cast<float>(in.ScreenWidth()));
+  a.origin.y += shift(text.yMin, text.yMax, static_cast<float>(in.ScreenHeight()));
 }
 
 void UiSystem::DrawScreenRoot(UiRoot& root, UiPainter& painter) {

@@ -49,6 +49,7 @@ class Toggle;
 class UiPainter;
 class UiRoot;
 class UiRect;
+struct UiAffine;
 
 struct UiConfig {
   std::string fontPath;        // empty: <asset root>/fonts/, or the system's copy
@@ -129,6 +130,17 @@ class UiSystem : public EngineModule {
   // again (the screen size is watched by the module itself).
   void InvalidateLayout() { layoutDirty_ = true; }
 
+  // --- the screen's safe area ---
+  // Pixels at the top and bottom of the screen that a notch, a camera cut-out or the system's
+  // bars cover; 0 until the platform (or the command line) says otherwise. SafeArea components
+  // keep their rectangles clear of them.
+  void SetSafeArea(float topPixels, float bottomPixels) {
+    safeTop_ = topPixels > 0.0f ? topPixels : 0.0f;
+    safeBottom_ = bottomPixels > 0.0f ? bottomPixels : 0.0f;
+  }
+  float SafeTop() const { return safeTop_; }
+  float SafeBottom() const { return safeBottom_; }
+
   // --- module hooks ---
   void OnInputSnapshot() override;
   void OnUiEvents() override;
@@ -145,6 +157,7 @@ class UiSystem : public EngineModule {
   void Release(Vector2 p);
   void DrawWorldWidgets(UiPainter& painter);
   void DrawScreenRoot(UiRoot& root, UiPainter& painter);
+  void KeepInside(const TextLabel& label, UiAffine& a);
   void BuildWidgetList();
   TextLayout LayoutIn(const TextLabel& label, Vector2 size);
   void BuildGuiList();
@@ -180,6 +193,8 @@ class UiSystem : public EngineModule {
 
   UiDrawList list_;
   UiDrawList guiList_;
+  float safeTop_ = 0.0f;
+  float safeBottom_ = 0.0f;
 };
 
 }  // namespace engine

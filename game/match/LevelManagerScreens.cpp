@@ -36,9 +36,14 @@ const Sprite* LevelManager::RandomOf(const std::vector<const Sprite*>& list) {
 }
 
 TimedSequence LevelManager::FadeTo(Handle<PanelGroup> group, float rate, bool in) {
+  // A later fade of the same panel takes over: the pre-play screen's fade-out on a tap in its
+  // very first frame would otherwise cancel its fade-in step for step, and it would stay up over
+  // the whole play.
+  const int ticket = Deref(group, "group").TakeFadeTicket();
   // The target test comes first: a panel already at its target does not change.
   for (;;) {
     PanelGroup& g = Deref(group, "group");
+    if (!g.FadeTicketCurrent(ticket)) break;
     if (in ? g.Alpha() >= 1.0f : g.Alpha() <= 0.0f) break;
     g.SetAlpha(g.Alpha() + (in ? rate : -rate) * GetEngine().GetTime().DeltaTime());
     co_await WaitFrame{};

@@ -89,10 +89,22 @@ float Star(float x, float y, float cx, float cy, float r, float rf = 0.45f) {
 
 }  // namespace
 
+// The plates are 192 pixels square with a corner radius of 52: a quarter of the sprite is
+// corner, well inside the slice border of 64.
 const Sprite* RoundedPlate(Engine& e) {
   return Once(e, "Generated/RoundedPlate", [] {
-    Canvas c(96, 96);
-    c.Fill([](float x, float y) { return RoundBox(x, y, 48, 48, 47, 47, 26); }, Color::White());
+    Canvas c(192, 192);
+    c.Fill([](float x, float y) { return RoundBox(x, y, 96, 96, 95, 95, 52); }, Color::White());
+    return c;
+  });
+}
+
+const Sprite* PlateRim(Engine& e) {
+  return Once(e, "Generated/PlateRim", [] {
+    Canvas c(192, 192);
+    // Six sprite pixels, three reference units: a line that stays visible on a small screen.
+    c.Fill([](float x, float y) { return std::fabs(RoundBox(x, y, 96, 96, 92, 92, 49)) - 3.0f; },
+           Color::White());
     return c;
   });
 }
@@ -169,30 +181,80 @@ const Sprite* ArrowDown(Engine& e) {
   });
 }
 
-const Sprite* Smiley(Engine& e, bool happy, int variant) {
-  std::string path = std::string("Generated/Smile") + (happy ? "Happy" : "Sad") + std::to_string(variant);
-  return Once(e, path, [happy, variant] {
-    Canvas c(160, 160);
-    const Color faces[3] = {Color::FromBytes(255, 206, 58), Color::FromBytes(255, 180, 70),
-                            Color::FromBytes(250, 220, 110)};
-    Color face = happy ? faces[variant % 3] : Color::FromBytes(150, 190, 235);
-    Color ink = Color::FromBytes(40, 36, 50);
-    c.Fill([](float x, float y) { return Circle(x, y, 80, 80, 76); }, face);
-    float eyeY = 60.0f - variant * 2.0f;  // rows run top-down
-    c.Fill([eyeY](float x, float y) { return Circle(x, y, 55, eyeY, 10); }, ink);
-    c.Fill([eyeY](float x, float y) { return Circle(x, y, 105, eyeY, 10); }, ink);
-    // Mouth: the lower half of a ring for a smile, the upper half of one for a frown.
-    float mouthY = happy ? 88.0f : 130.0f;
-    float r = happy ? 34.0f + variant * 4.0f : 30.0f;
-    c.Fill(
-        [happy, mouthY, r](float x, float y) {
-          float ring = std::fabs(Circle(x, y, 80, mouthY, r)) - 6.0f;
-          float half = happy ? (mouthY - y) : (y - mouthY);
-          return std::max(ring, half);
-        },
-        ink);
-    if (!happy && variant == 1)
-      c.Fill([](float x, float y) { return Circle(x, y, 112, 84, 7); }, Color::FromBytes(80, 160, 255));
+namespace {
+
+// The largest of a convex triangle's edge distances: negative inside. Good enough for shapes
+// of a few pixels' rounding.
+float Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+  auto edge = [x, y](float px, float py, float qx, float qy, float ox, float oy) {
+    float nx = qy - py, ny = px - qx;
+    float len = std::hypot(nx, ny);
+    float d = (nx * (x - px) + ny * (y - py)) / len;
+    // Point the normal away from the opposite corner.
+    return (nx * (ox - px) + ny * (oy - py)) > 0.0f ? -d : d;
+  };
+  return std::max(edge(ax, ay, bx, by, cx, cy),
+                  std::max(edge(bx, by, cx, cy, ax, ay), edge(cx, cy, ax, ay, bx, by)));
+}
+
+}  // namespace
+
+const Sprite* Result(Engine& e, ResultIcon icon, int pixels) {
+  pixels = std::clamp(pixels, 32, 1024);
+  std::string path =
+      "Generated/Result" + std::to_string(static_cast<int>(icon)) + "_" + std::to_string(pixels);
+  return Once(e, path, [icon, pixels] {
+    Canvas c(pixels, pixels);
+    // Shapes are laid out on a 160-unit square and scaled to the sprite, distances with them.
+    const float k = static_cast<float>(pixels) / 160.0f;
+    auto fill = [&c, k](auto sdf, Color col) {
+      c.Fill([&sdf, k](float x, float y) { return sdf(x / k, y / k) * k; }, col);
+    };
+    const bool win = icon == ResultIcon::Check || icon == ResultIcon::Star || icon == ResultIcon::Trophy;
+    Color disc = win ? Color::FromBytes(46, 178, 92) : Color::FromBytes(214, 64, 64);
+    if (icon == ResultIcon::Trophy) disc = Color::FromBytes(44, 104, 214);
+    if (icon == ResultIcon::Flag) disc = Color::FromBytes(70, 80, 110);
+    Color rim = Color(disc.r * 0.7f, disc.g * 0.7f, disc.b * 0.7f, 1.0f);
+    const Color white = Color::White();
+    const Color gold = Color::FromBytes(255, 206, 58);
+    fill([](float x, float y) { return Circle(x, y, 80, 80, 78); }, rim);
+    fill([](float x, float y) { return Circle(x, y, 80, 80, 70); }, disc);
+    // Rows run top-down in every shape below.
+    switch (icon) {
+      case ResultIcon::Check:
+        fill(
+            [](float x, float y) {
+              return std::min(Segment(x, y, 46, 82, 70, 106), Segment(x, y, 70, 106, 116, 56)) - 11.0f;
+            },
+            white);
+        break;
+      case ResultIcon::Star: fill([](float x, float y) { return Star(x, y, 80, 84, 48); }, gold); break;
+      case ResultIcon::Trophy:
+        // Handles first, so the bowl covers their inner halves; then the bowl, rim, stem and base.
+        fill([](float x, float y) { return std::fabs(Circle(x, y, 50, 66, 15)) - 4.5f; }, gold);
+        fill([](float x, float y) { return std::fabs(Circle(x, y, 110, 66, 15)) - 4.5f; }, gold);
+        fill([](float x, float y) { return std::max(Circle(x, y, 80, 56, 34), 56.0f - y); }, gold);
+        fill([](float x, float y) { return RoundBox(x, y, 80, 54, 36, 6, 3); }, gold);
+        fill([](float x, float y) { return RoundBox(x, y, 80, 100, 7, 12, 2); }, gold);
+        fill([](float x, float y) { return RoundBox(x, y, 80, 118, 26, 8, 3); }, gold);
+        break;
+      case ResultIcon::Cross:
+        fill(
+            [](float x, float y) {
+              return std::min(Segment(x, y, 54, 54, 106, 106), Segment(x, y, 106, 54, 54, 106)) - 12.0f;
+            },
+            white);
+        break;
+      case ResultIcon::Flag:
+        // A thrown penalty flag: the stick, and the cloth hanging from its top.
+        fill([](float x, float y) { return Segment(x, y, 56, 38, 56, 124) - 5.0f; }, white);
+        fill([](float x, float y) { return RoundBox(x, y, 86, 62, 28, 22, 4); }, gold);
+        break;
+      case ResultIcon::DownArrow:
+        fill([](float x, float y) { return RoundBox(x, y, 80, 62, 13, 26, 4); }, white);
+        fill([](float x, float y) { return Triangle(x, y, 46, 84, 114, 84, 80, 124); }, white);
+        break;
+    }
     return c;
   });
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 // Sprites the game draws itself at start-up (kept in the assets under "Generated/"): the rounded
-// plate of cards and buttons, round badges, the coin, the faces of the result panels and the
+// plate of cards and buttons, round badges, the coin, the icons of the result panels and the
 // parts of the settings' controls.
+//
+// Nothing here is drawn larger than it was made: the plates are nine-sliced (their corners keep
+// their size on a card of any size), and the pictures shown large take the number of screen
+// pixels they will cover, so they are drawn for the screen they are shown on.
 
 namespace engine {
 class Engine;
@@ -11,7 +15,15 @@ struct Sprite;
 
 namespace game::art {
 
+// A white rounded rectangle, meant to be drawn nine-sliced with the border below.
 const engine::Sprite* RoundedPlate(engine::Engine& e);
+// Its rim alone: a thin rounded outline over the plate's edge, same slicing.
+const engine::Sprite* PlateRim(engine::Engine& e);
+// The plates' slice border in sprite pixels, and the rectangle units per sprite pixel that give
+// a corner radius of 26 units (twice the pixels the reference canvas needs, so a screen up to
+// twice the reference size still draws the corners without scaling them up).
+constexpr float PLATE_BORDER = 64.0f;
+constexpr float PLATE_UNITS_PER_PIXEL = 0.5f;
 // A round's badge: reached (gold star) or ahead (grey); the final's badge is a trophy cup.
 const engine::Sprite* RoundBadge(engine::Engine& e, bool reached, bool final);
 const engine::Sprite* Coin(engine::Engine& e);
@@ -21,7 +33,9 @@ const engine::Sprite* Disc(engine::Engine& e);
 const engine::Sprite* Tick(engine::Engine& e);
 // A white arrow pointing down: the pass hint's.
 const engine::Sprite* ArrowDown(engine::Engine& e);
-// Happy or sad faces, a few variants each.
-const engine::Sprite* Smiley(engine::Engine& e, bool happy, int variant);
+// The pictures of the result panels: a shape on a coloured disc.
+enum class ResultIcon { Check, Star, Trophy, Cross, Flag, DownArrow };
+// `pixels`: the size on screen, rounded up; the sprite is made at that size.
+const engine::Sprite* Result(engine::Engine& e, ResultIcon icon, int pixels);
 
 }  // namespace game::art

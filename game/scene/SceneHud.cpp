@@ -1,10 +1,14 @@
 // The game's screens on the 1080 x 1920 portrait canvas: top bar, energy bar, main menu, opponent
 // search, pre-play screen, result panels, hints and settings.
 
+#include <cmath>
+#include <functional>
+
 #include "engine/core/Assets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiRoot.h"
@@ -13,10 +17,12 @@
 #include "game/match/AdManager.h"
 #include "game/match/LevelManager.h"
 #include "game/offense/PlayerController.h"
+#include "game/scene/BannerRoom.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GeneratedArt.h"
 #include "game/scene/HintCues.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/ScoreBarNames.h"
 #include "game/scene/Spinner.h"
 
 namespace game {
@@ -32,16 +38,42 @@ using namespace kit::palette;
 
 namespace {
 
-const Color CARD = Color(0.08f, 0.11f, 0.2f, 0.86f);
+const Color CARD = Color(0.07f, 0.1f, 0.19f, 0.94f);
 
-// A centred card with a title, used by every result panel.
+// The pictures of the result cards, in reference units; drawn for the screen's pixels.
+constexpr float ICON_SIZE = 250.0f;
+
+int IconPixels(Engine& e) {
+  const Input& in = e.GetInput();
+  return static_cast<int>(std::ceil(ICON_SIZE * UiRoot::ScaleFor(in.ScreenWidth(), in.ScreenHeight())));
+}
+
+// A result panel: the dim over the whole screen and a centred card with its title. The card's
+// content sits in rows from the top (title, message, picture) and buttons from the bottom, so no
+// two of them share a row.
 SceneObject* Card(Engine& e, SceneObject* panel, const std::string& title, Color titleColor,
                   TextLabel** titleOut = nullptr) {
-  AddImage(e, panel, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.35f));
-  ImageWidget* card = AddImage(e, panel, "Card", CENTER, {0, 40}, {900, 1020}, CARD, art::RoundedPlate(e));
-  TextLabel* t = AddLabel(e, &card->Object(), "Title", title, TOP, {0, -110}, {860, 140}, 96, titleColor);
+  kit::AddFill(e, panel, "Dim", Color(0.0f, 0.02f, 0.06f, 0.5f));
+  ImageWidget* card = kit::AddCard(e, panel, "Card", CENTER, {0, 40}, {900, 1040}, CARD, titleColor);
+  TextLabel* t = AddLabel(e, &card->Object(), "Title", title, TOP, {0, -100}, {860, 130}, 96, titleColor);
+  t->SetWrap(false);
   if (titleOut) *titleOut = t;
   return &card->Object();
+}
+
+// The card's message row, under the title.
+TextLabel* Message(Engine& e, SceneObject* card, const std::string& name, const std::string& text,
+                   float fontSize) {
+  return AddLabel(e, card, name, text, TOP, {0, -240}, {840, 130}, fontSize, Color::White());
+}
+
+ImageWidget* Picture(Engine& e, SceneObject* card, art::ResultIcon icon) {
+  return AddImage(e, card, "Smile", CENTER, {0, 30}, {ICON_SIZE, ICON_SIZE}, Color::White(),
+                  art::Result(e, icon, IconPixels(e)));
+}
+
+Button* ContinueButton(Engine& e, SceneObject* card, std::function<void()> onClick) {
+  return AddButton(e, card, "Continue", "CONTINUE", BOTTOM, {0, 100}, {560, 140}, GREEN, std::move(onClick));
 }
 
 }  // namespace
@@ -54,11 +86,22 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   const Sprite* plate = art::RoundedPlate(e);
 
   // --- top bar: clock, score and both names ---------------------------------------------------
+  // The score reads the player's points first: the player's tag stands on that side, in the
+  // player's blue, and the opponent's name on the other in red.
   PanelGroup* top = AddPanel(e, canvas, "Top", 0.0f, true);
   top->SetBlocksInput(false);
-  AddImage(e, &top->Object(), "Strip", TOP, {0, -20}, {1040, 200}, Color(0.05f, 0.08f, 0.16f, 0.72f), plate);
-  lm.timer = AddLabel(e, &top->Object(), "Timer", "0:59", TOP, {0, -60}, {300, 90}, 84, Color::White());
-  lm.score = AddLabel(e, &top->Object(), "Score", "0 : 0", TOP, {0, -150}, {300, 80}, 64, GOLD);
+  top->Object().AddComponent<SafeArea>()->bottom = false;
+  SceneObject* topObj = &top->Object();
+  AddImage(e, topObj, "Strip", TOP, {0, -20}, {1040, 200}, Color(0.05f, 0.08f, 0.16f, 0.8f), plate);
+  lm.timer = AddLabel(e, topObj, "Timer", "0:59", TOP, {0, -58}, {300, 90}, 84, Color::White());
+  lm.score = AddLabel(e, topObj, "Score", "0 : 0", TOP, {0, -158}, {300, 80}, 64, GOLD);
+  ImageWidget* youChip = AddImage(e, topObj, "YouTag", TOP, {-310, -158}, {190, 72}, BLUE, plate);
+  AddLabel(e, &youChip->Object(), "Text", "YOU", CENTER, {0, 0}, {190, 72}, 44, Color::White());
+  ImageWidget* themChip = AddImage(e, topObj, "OpponentTag", TOP, {310, -158}, {250, 72}, RED, plate);
+  TextLabel* themName =
+      AddLabel(e, &themChip->Object(), "Text", "", CENTER, {0, 0}, {250, 72}, 40, Color::White());
+  themName->SetWrap(false);
+  topObj->AddComponent<ScoreBarNames>()->opponent = themName;
   lm.top = top;
   pc.top = top;
 
@@ -67,6 +110,10 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   // offense reads the raw pointer).
   PanelGroup* bar = AddPanel(e, canvas, "Bar", 0.0f, true);
   SceneObject* barObj = &bar->Object();
+  // The bar stands clear of the screen's bottom edge and, once a banner shows, of the banner.
+  SafeArea* barSafe = barObj->AddComponent<SafeArea>();
+  barSafe->top = false;
+  barObj->AddComponent<BannerRoom>()->area = barSafe;
   AddImage(e, barObj, "Back", BOTTOM, {-60, 150}, {760, 70}, Color(0.05f, 0.08f, 0.16f, 0.8f), plate);
   ImageWidget* filler = AddImage(e, barObj, "Fill", BOTTOM, {-60, 150}, {740, 52}, GOLD, plate);
   filler->SetFillMethod(FillMethod::Horizontal);
@@ -92,13 +139,16 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   // --- main menu ---------------------------------------------------------------------------
   PanelGroup* menu = AddPanel(e, canvas, "Menu", 1.0f, true);
   SceneObject* m = &menu->Object();
-  AddImage(e, m, "Shade", CENTER, {0, 0}, {1080, 1920}, Color(0.02f, 0.05f, 0.12f, 0.45f));
-  AddLabel(e, m, "Title", "GRIDIRON", TOP, {0, -300}, {1000, 170}, 150, GOLD);
-  AddLabel(e, m, "Title2", "DASH", TOP, {0, -450}, {1000, 150}, 130, Color::White());
+  kit::AddFill(e, m, "Shade", Color(0.02f, 0.05f, 0.12f, 0.45f));
+  // The title lines hang from the top, under the controls there: all clear of a notch together.
+  for (TextLabel* line : {AddLabel(e, m, "Title", "GRIDIRON", TOP, {0, -300}, {1000, 170}, 150, GOLD),
+                          AddLabel(e, m, "Title2", "DASH", TOP, {0, -480}, {1000, 150}, 130, Color::White())})
+    line->Object().AddComponent<SafeArea>()->bottom = false;
   TextLabel* seasonLabel =
-      AddLabel(e, m, "SeasonCaption", "Season 1", TOP, {0, -570}, {600, 70}, 54, Color::White());
+      AddLabel(e, m, "SeasonCaption", "Season 1", TOP, {0, -600}, {600, 70}, 54, Color::White());
+  seasonLabel->Object().AddComponent<SafeArea>()->bottom = false;
   lm.seasonObj = &seasonLabel->Object();
-  ImageWidget* cupCard = AddImage(e, m, "CupCard", CENTER, {0, 40}, {900, 360}, CARD, plate);
+  ImageWidget* cupCard = kit::AddCard(e, m, "CupCard", CENTER, {0, 40}, {900, 360}, CARD, GOLD);
   lm.cupText =
       AddLabel(e, &cupCard->Object(), "Cup", "AMATEUR LEAGUE CUP", TOP, {0, -55}, {860, 90}, 64, GOLD);
   Handle<ImageWidget>* stages[4] = {&lm.stage1, &lm.stage2, &lm.stage3, &lm.stage4};
@@ -122,40 +172,52 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
                           TextAlignment::MiddleLeft);
   lm.nameFieldPreview =
       AddLabel(e, m, "NamePreview", "Player", CENTER, {0, -250}, {700, 80}, 56, Color::White());
-  AddButton(
+  Button* playButton = AddButton(
       e, m, "Play", "PLAY", BOTTOM, {0, 420}, {620, 190}, GREEN,
       [lmH] {
         if (LevelManager* l = lmH.Get()) l->StartSearching();
       },
       96);
-  AddButton(
+  Button* settingsButton = AddButton(
       e, m, "SettingsButton", "SETTINGS", BOTTOM, {0, 220}, {420, 110}, GREY,
       [lmH] {
         if (LevelManager* l = lmH.Get()) l->OpenSettings();
       },
       48);
+  // Clear of a system bar at the foot of the screen, as the search below them is.
+  for (Button* b : {playButton, settingsButton}) b->Object().AddComponent<SafeArea>()->top = false;
   lm.menu = menu;
 
   // --- opponent search ------------------------------------------------------------------------
   PanelGroup* search = AddPanel(e, canvas, "Search", 0.0f, false);
   SceneObject* sObj = &search->Object();
-  // First child: the searching animation (a ball that rocks on its label).
-  SceneObject* searchAnim =
-      &AddImage(e, sObj, "Animation", CENTER, {0, 120}, {260, 260}, Color::White(), skins[0].GetIcon())
-           ->Object();
+  // First child: the searching animation (a ball that rocks beside its label).
+  // At the foot of the screen: the search fades in over the main menu and out over the pre-play
+  // screen, and both fill the middle. Placed by their bottom edges, clear of a system bar and of
+  // the banner.
+  ImageWidget* searchBall =
+      AddImage(e, sObj, "Animation", BOTTOM, {-430, 160}, {120, 120}, Color::White(), skins[0].GetIcon());
+  // It rocks about its centre.
+  searchBall->Rect().SetPivot(CENTER);
+  SceneObject* searchAnim = &searchBall->Object();
   searchAnim->AddComponent<Spinner>();
   searchAnim->SetActive(false);
-  AddLabel(e, sObj, "Text", "FINDING AN OPPONENT", CENTER, {0, -120}, {1000, 100}, 64, Color::White());
-  AddLabel(e, sObj, "Dots", "", CENTER, {0, -210}, {400, 100}, 64, Color::White())
-      ->Object()
-      .AddComponent<Dots>();
+  TextLabel* searchText =
+      AddLabel(e, sObj, "Text", "FINDING AN OPPONENT", BOTTOM, {0, 115}, {760, 90}, 52, Color::White());
+  TextLabel* dots = AddLabel(e, sObj, "Dots", "", BOTTOM, {0, 40}, {400, 80}, 64, Color::White());
+  dots->Object().AddComponent<Dots>();
+  for (SceneObject* o : {searchAnim, &searchText->Object(), &dots->Object()}) {
+    SafeArea* safe = o->AddComponent<SafeArea>();
+    safe->top = false;
+    o->AddComponent<BannerRoom>()->area = safe;
+  }
   lm.Search = search;
 
   // --- pre-play screen ----------------------------------------------------------------------
   PanelGroup* gm = AddPanel(e, canvas, "GameMenu", 0.0f, false);
   gm->SetBlocksInput(false);
   SceneObject* g = &gm->Object();
-  ImageWidget* vsCard = AddImage(e, g, "Card", CENTER, {0, 360}, {940, 420}, CARD, plate);
+  ImageWidget* vsCard = kit::AddCard(e, g, "Card", CENTER, {0, 360}, {940, 420}, CARD, GOLD);
   AddLabel(e, &vsCard->Object(), "You", "YOU", {0.25f, 0.5f}, {0, 60}, {400, 80}, 64, Color::White());
   AddLabel(e, &vsCard->Object(), "VS", "VS", CENTER, {0, 60}, {140, 90}, 80, GOLD);
   lm.Flag = AddImage(e, &vsCard->Object(), "Flag", {0.75f, 0.5f}, {0, 70}, {150, 100}, Color::White());
@@ -201,10 +263,9 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   TextLabel* winTitle = nullptr;
   SceneObject* wc = Card(e, &win->Object(), "TOUCHDOWN!", GOLD, &winTitle);
   lm.winTitle = winTitle;
-  lm.winText = AddLabel(e, wc, "Praise", "EXCELLENT", TOP, {0, -250}, {860, 110}, 84, Color::White());
-  lm.smileWin =
-      AddImage(e, wc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, true, 0));
-  AddButton(e, wc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
+  lm.winText = Message(e, wc, "Praise", "EXCELLENT", 84);
+  lm.smileWin = Picture(e, wc, art::ResultIcon::Check);
+  ContinueButton(e, wc, [lmH] {
     if (LevelManager* l = lmH.Get()) l->ReloadScene();
   });
   lm.win = win;
@@ -214,18 +275,18 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   TextLabel* lostTitle = nullptr;
   SceneObject* lc = Card(e, &lost->Object(), "POSSESSION LOST", RED, &lostTitle);
   lm.posessionLose = lostTitle;
-  // "POSSESSION RECOVERED" too on one line, clear of the drive's text below.
-  lostTitle->SetFontSize(56);
-  lostTitle->SetWrap(false);
-  lm.loseText = AddLabel(e, lc, "Drive", "", TOP, {0, -250}, {860, 110}, 56, Color::White());
-  lm.smileLose =
-      AddImage(e, lc, "Smile", CENTER, {0, -20}, {280, 280}, Color::White(), art::Smiley(e, false, 0));
-  lm.loseBtnAd = &AddButton(e, lc, "TakeBall", "TAKE THE BALL", BOTTOM, {0, 300}, {620, 150}, BLUE, [lmH] {
+  // "POSSESSION RECOVERED" too on one line.
+  lostTitle->SetFontSize(60);
+  lm.loseText = Message(e, lc, "Drive", "", 54);
+  lm.smileLose = Picture(e, lc, art::ResultIcon::Cross);
+  // The advert's offer sits between the picture and the bottom row, where the decline control
+  // and the continue control take turns. Buttons are placed by their bottom edges.
+  lm.loseBtnAd = &AddButton(e, lc, "TakeBall", "TAKE THE BALL", BOTTOM, {0, 250}, {620, 130}, BLUE, [lmH] {
                     if (LevelManager* l = lmH.Get()) l->ShowRewarded();
                   })->Object();
   lm.loseBtnAd->SetActive(false);
   lm.loseDeclineAd = &AddButton(
-                          e, lc, "Decline", "NO THANKS", BOTTOM, {0, 130}, {420, 110}, GREY,
+                          e, lc, "Decline", "NO THANKS", BOTTOM, {0, 100}, {420, 110}, GREY,
                           [lmH] {
                             if (LevelManager* l = lmH.Get()) l->SetLoseText();
                           },
@@ -233,7 +294,7 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
                           ->Object();
   lm.loseDeclineAd->SetActive(false);
   // No appear sequence readies this panel, so its continue goes straight to the next play.
-  lm.loseContinueBtn = &AddButton(e, lc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [pcH] {
+  lm.loseContinueBtn = &ContinueButton(e, lc, [pcH] {
                           if (PlayerController* p = pcH.Get()) p->Restart();
                         })->Object();
   lm.lost = lost;
@@ -241,31 +302,40 @@ SceneObject* BuildCanvas(Engine& e, LevelManager& lm, PlayerController& pc) {
   // --- match won / match lost ------------------------------------------------------------------
   PanelGroup* victory = AddPanel(e, canvas, "Victory", 0.0f, false);
   SceneObject* vc = Card(e, &victory->Object(), "VICTORY!", GOLD);
-  lm.victoryText = AddLabel(e, vc, "Message", "", TOP, {0, -260}, {840, 160}, 50, Color::White());
+  lm.victoryText = Message(e, vc, "Message", "", 50);
   lm.victoryText->SetWrap(true);
-  lm.smileVictory =
-      AddImage(e, vc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, true, 1));
-  AddButton(e, vc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
+  lm.smileVictory = Picture(e, vc, art::ResultIcon::Trophy);
+  // The coins the match paid, filled in by the coins popup's script once the gold has grown.
+  // The coin's and the amount's rectangles start at their left edges (pinned on the row's left).
+  UiRect* prize = AddRect(e, vc, "Prize", BOTTOM, {0, 280}, {340, 100});
+  prize->Object().SetActive(false);
+  AddImage(e, &prize->Object(), "Coin", LEFT, {10, 0}, {84, 84}, Color::White(), art::Coin(e));
+  TextLabel* prizeAmount = AddLabel(e, &prize->Object(), "Amount", "", LEFT, {114, 0}, {226, 90}, 72, GOLD,
+                                    TextAlignment::MiddleLeft);
+  prizeAmount->SetWrap(false);
+  ContinueButton(e, vc, [lmH] {
     if (LevelManager* l = lmH.Get()) l->ReloadScene();
   });
   lm.victory = victory;
 
   PanelGroup* failure = AddPanel(e, canvas, "Failure", 0.0f, false);
   SceneObject* fc = Card(e, &failure->Object(), "DEFEAT", RED);
-  AddLabel(e, fc, "Message", "Play the round again!", TOP, {0, -260}, {840, 110}, 56, Color::White());
-  lm.smileDefeat =
-      AddImage(e, fc, "Smile", CENTER, {0, -40}, {280, 280}, Color::White(), art::Smiley(e, false, 1));
-  AddButton(e, fc, "Continue", "CONTINUE", BOTTOM, {0, 130}, {560, 150}, GREEN, [lmH] {
+  Message(e, fc, "Message", "Play the round again!", 56);
+  lm.smileDefeat = Picture(e, fc, art::ResultIcon::Cross);
+  ContinueButton(e, fc, [lmH] {
     if (LevelManager* l = lmH.Get()) l->ReloadScene();
   });
   lm.failure = failure;
 
   BuildSettings(e, canvas, lm);
 
-  for (int i = 0; i < 3; ++i) {
-    lm.smileyWin.push_back(art::Smiley(e, true, i));
-    lm.smileyLose.push_back(art::Smiley(e, false, i));
-  }
+  // Three pictures each, as many as the faces they replaced: the picks draw from the game's
+  // random source, so the lists keep their length.
+  const int px = IconPixels(e);
+  for (art::ResultIcon pic : {art::ResultIcon::Check, art::ResultIcon::Star, art::ResultIcon::Trophy})
+    lm.smileyWin.push_back(art::Result(e, pic, px));
+  for (art::ResultIcon pic : {art::ResultIcon::Cross, art::ResultIcon::Flag, art::ResultIcon::DownArrow})
+    lm.smileyLose.push_back(art::Result(e, pic, px));
   return canvas;
 }
 

@@ -59,7 +59,33 @@ ImageWidget* AddImage(Engine& e, SceneObject* parent, const std::string& name, V
   ImageWidget* img = r->Object().AddComponent<ImageWidget>();
   img->SetColor(color);
   img->SetSprite(sprite);
+  if (sprite && (sprite == art::RoundedPlate(e) || sprite == art::PlateRim(e)))
+    img->SetSlice(art::PLATE_BORDER, art::PLATE_UNITS_PER_PIXEL);
   return img;
+}
+
+ImageWidget* AddFill(Engine& e, SceneObject* parent, const std::string& name, Color color) {
+  SceneObject* o = e.CreateObject(name, parent);
+  o->AddComponent<UiRect>()->Stretch();
+  ImageWidget* img = o->AddComponent<ImageWidget>();
+  img->SetColor(color);
+  return img;
+}
+
+ImageWidget* AddCard(Engine& e, SceneObject* parent, const std::string& name, Vector2 anchor, Vector2 offset,
+                     Vector2 size, Color fill, Color accent) {
+  AddImage(e, parent, name + "Shadow", anchor, {offset.x, offset.y - 14.0f}, {size.x + 8.0f, size.y + 8.0f},
+           Color(0.0f, 0.0f, 0.0f, 0.35f), art::RoundedPlate(e))
+      ->SetPointerTarget(false);
+  ImageWidget* card = AddImage(e, parent, name, anchor, offset, size, fill, art::RoundedPlate(e));
+  SceneObject* rim = e.CreateObject("Rim", &card->Object());
+  rim->AddComponent<UiRect>()->Stretch();
+  ImageWidget* line = rim->AddComponent<ImageWidget>();
+  line->SetColor(Color(accent.r, accent.g, accent.b, 0.85f));
+  line->SetSprite(art::PlateRim(e));
+  line->SetSlice(art::PLATE_BORDER, art::PLATE_UNITS_PER_PIXEL);
+  line->SetPointerTarget(false);
+  return card;
 }
 
 Button* AddButton(Engine& e, SceneObject* parent, const std::string& name, const std::string& caption,

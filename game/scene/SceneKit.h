@@ -47,9 +47,17 @@ engine::TextLabel* AddLabel(engine::Engine& e, SceneObject* parent, const std::s
                             const std::string& text, Vector2 anchor, Vector2 offset, Vector2 size,
                             float fontSize, Color color,
                             engine::TextAlignment align = engine::TextAlignment::MiddleCenter);
+// The game's plates (art::RoundedPlate, art::PlateRim) are nine-sliced here, so every card and
+// button keeps crisp corners of the same radius whatever its size.
 engine::ImageWidget* AddImage(engine::Engine& e, SceneObject* parent, const std::string& name, Vector2 anchor,
                               Vector2 offset, Vector2 size, Color color,
                               const engine::Sprite* sprite = nullptr);
+// A plain image over the whole of its parent at any aspect: a dim or a backdrop.
+engine::ImageWidget* AddFill(engine::Engine& e, SceneObject* parent, const std::string& name, Color color);
+// A card: a soft shadow, the plate and a rim of the accent colour. Returns the plate, the parent
+// of the card's content.
+engine::ImageWidget* AddCard(engine::Engine& e, SceneObject* parent, const std::string& name, Vector2 anchor,
+                             Vector2 offset, Vector2 size, Color fill, Color accent);
 // A rounded-looking button: a coloured plate with a caption, calling onClick on release.
 engine::Button* AddButton(engine::Engine& e, SceneObject* parent, const std::string& name,
                           const std::string& caption, Vector2 anchor, Vector2 offset, Vector2 size,

@@ -148,6 +148,8 @@ Template PraiseText() {
                                                  120.0f, Color(1, 1, 1, 0));
                     t->SetEffect(TextEffect::Outline, Color(0.05f, 0.1f, 0.3f, 0.9f), 6.0f);
                     t->SetWrap(false);
+                    // Popped beside a ball near the touchline, the word would run off the side.
+                    t->SetKeepOnScreen(true);
                     t->Rect().SetLocalScale({-1, 1, 1});
                   }};
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageWidget.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Toggle.h"
@@ -52,6 +53,8 @@ constexpr int NEW_GAME_COINS = 100;
 // and into the top right corner, where the shop's and the fill screen's titles leave room.
 SceneObject* BuildTopBar(Engine& e, SceneObject& canvas, LevelManager& lm) {
   PanelGroup* bar = AddPanel(e, &canvas, "TopBar", 0.0f, false);
+  // Its purse sits at the top: clear of a notch.
+  bar->Object().AddComponent<SafeArea>()->bottom = false;
   if (SceneObject* purse = lm.goldField ? lm.goldField->Object().Parent() : nullptr) {
     purse->SetParent(&bar->Object());
     purse->GetComponent<UiRect>()->Place({1.0f, 1.0f}, {-40, -40}, {340, 100});
@@ -116,7 +119,7 @@ SceneObject* BuildShop(Engine& e, SceneObject& canvas, GUIController& gc, DemoSc
   PanelGroup* shop = AddPanel(e, &canvas, "Shop", 0.0f, false);
   SceneObject* s = &shop->Object();
   // Catches every press, so none reaches the field; clear, so that the turning ball shows.
-  AddImage(e, s, "Catch", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0));
+  kit::AddFill(e, s, "Catch", Color(0, 0, 0, 0));
   AddLabel(e, s, "Title", "BALL SHOP", {0.0f, 1.0f}, {50, -40}, {620, 110}, 76, GOLD,
            TextAlignment::MiddleLeft);
   AddButton(
@@ -155,8 +158,8 @@ SceneObject* BuildFillScreen(Engine& e, SceneObject& canvas, GUIController& gc) 
   Handle<GUIController> gcH(&gc);
   PanelGroup* fill = AddPanel(e, &canvas, "Fill", 0.0f, false);
   SceneObject* f = &fill->Object();
-  AddImage(e, f, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.45f));
-  ImageWidget* cardImg = AddImage(e, f, "Card", CENTER, {0, 0}, {900, 1240}, CARD, art::RoundedPlate(e));
+  kit::AddFill(e, f, "Dim", Color(0, 0, 0, 0.45f));
+  ImageWidget* cardImg = kit::AddCard(e, f, "Card", CENTER, {0, 0}, {900, 1240}, CARD, GOLD);
   SceneObject* card = &cardImg->Object();
   AddLabel(e, card, "Title", "FREE BALL", TOP, {0, -100}, {860, 120}, 88, GOLD);
   gc.skinName = AddLabel(e, card, "SkinName", "", TOP, {0, -210}, {860, 90}, 60, Color::White());
@@ -200,12 +203,14 @@ SceneObject* BuildFillScreen(Engine& e, SceneObject& canvas, GUIController& gc) 
 // the coins, the fill progress below them.
 void BuildMenuControls(Engine& e, SceneObject& menu, GUIController& gc) {
   Handle<GUIController> gcH(&gc);
-  AddButton(
+  Button* shopButton = AddButton(
       e, &menu, "Shop", "SHOP", {0.0f, 1.0f}, {40, -40}, {300, 100}, BLUE,
       [gcH] {
         if (GUIController* g = gcH.Get()) g->OpenShop();
       },
       56);
+  // The controls at the top stay clear of a notch.
+  shopButton->Object().AddComponent<SafeArea>()->bottom = false;
   Button* entry = AddButton(
       e, &menu, "FreeBall", "FREE BALL", {1.0f, 1.0f}, {-40, -160}, {340, 120}, SLATE,
       [gcH] {
@@ -213,6 +218,7 @@ void BuildMenuControls(Engine& e, SceneObject& menu, GUIController& gc) {
       },
       30);
   SceneObject* entryObj = &entry->Object();
+  entryObj->AddComponent<SafeArea>()->bottom = false;
   TextLabel* caption = entryObj->FindChild("Text")->GetComponent<TextLabel>();
   caption->Rect().Place(LEFT, {106, 24}, {220, 50});
   caption->SetWrap(false);
@@ -265,6 +271,11 @@ void BuildCoinsWon(Engine& e, LevelManager& lm) {
   amount->SetWrap(false);
   trigger->amount = amount;
   trigger->victory = lm.victory;
+  if (SceneObject* prize = lm.victory->Object().FindChild("Card/Prize")) {
+    trigger->prize = prize;
+    if (SceneObject* amountObj = prize->FindChild("Amount"))
+      trigger->prizeAmount = amountObj->GetComponent<TextLabel>();
+  }
   p->SetActive(false);
 }
 

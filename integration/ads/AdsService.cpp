@@ -310,11 +310,13 @@ void AdsService::ShowBanner() {
   Info("[ADS] -> Show Banner");
   onVideoAdsWatch_.Raise(BANNER, GAME, WATCHED, LevelInfo{}, 3);
   sdk_->ShowBanner(SettingsRecord().BannerAdUnitId);
+  bannerShown_ = true;
 }
 
 void AdsService::HideBanner() {
   Info("[ADS] -> Hide Banner");
   sdk_->HideBanner(SettingsRecord().BannerAdUnitId);
+  bannerShown_ = false;
 }
 
 }  // namespace Qel::Client::Integration::Runtime::Ads

@@ -58,6 +58,7 @@ class AdsService : public engine::Script, public IAdsService {
                  RewardCallback rewardCallback, bool ignoreTimeout) override;
   void ShowBanner() override;
   void HideBanner() override;
+  bool BannerShown() const override { return bannerShown_; }
   const AdNotReadyCallback& OnAdNotReady() const override { return onAdNotReady_; }
   void SetOnAdNotReady(AdNotReadyCallback callback) override { onAdNotReady_ = std::move(callback); }
   const MuteGameCallback& OnMuteGame() const override { return onMuteGame_; }
@@ -100,6 +101,7 @@ class AdsService : public engine::Script, public IAdsService {
   Analytics::IAnalyticsService& analytics_;
   engine::Handle<Utils::InternetStatusService> connectivity_;
   float _lastInterstitialTime = 0.0f;
+  bool bannerShown_ = false;
   std::string _placement;
   std::optional<LevelInfo> _levelInfo = LevelInfo{};
   RewardCallback _rewardCallback;

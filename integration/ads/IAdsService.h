@@ -37,6 +37,9 @@ class IAdsService {
                          bool ignoreTimeout) = 0;
   virtual void ShowBanner() = 0;
   virtual void HideBanner() = 0;
+  // True from a banner show until a hide: the banner is up at the bottom of the screen (once it
+  // has loaded), and the game's layout leaves it room.
+  virtual bool BannerShown() const { return false; }
   virtual const AdNotReadyCallback& OnAdNotReady() const = 0;
   virtual void SetOnAdNotReady(AdNotReadyCallback callback) = 0;
   virtual const MuteGameCallback& OnMuteGame() const = 0;

@@ -69,4 +69,27 @@ TEST_F(NamesAsset, SomeNamesAreShortenedForDisplayAndSomeStayWhole) {
   EXPECT_GT(whole, 0);
 }
 
+// The label shows only the cut, so the cut must read as a name: whole words, the last one not
+// clipped ("Salt Fla"), and not a stray short word before it either.
+TEST_F(NamesAsset, EveryNameReadsAsWholeWordsWhenCut) {
+  for (const std::string& name : names) {
+    if (name.size() <= SHOWN_LENGTH) continue;
+    SCOPED_TRACE(name);
+    const std::string shown = name.substr(0, SHOWN_LENGTH);
+    EXPECT_EQ(name[SHOWN_LENGTH], ' ') << "cut mid-word: \"" << shown << "\"";
+    EXPECT_NE(shown.back(), ' ') << "the cut ends in a space";
+    const size_t lastSpace = shown.rfind(' ');
+    if (lastSpace != std::string::npos) {
+      EXPECT_GE(shown.size() - lastSpace - 1, 3u) << "the shown name ends in a scrap of a word";
+    }
+  }
+}
+
+// Two opponents must not look the same on the pre-play screen.
+TEST_F(NamesAsset, ShownNamesAreDistinct) {
+  std::set<std::string> seen;
+  for (const std::string& name : names)
+    EXPECT_TRUE(seen.insert(name.substr(0, SHOWN_LENGTH)).second) << name << " shows like another name";
+}
+
 }  // namespace

@@ -122,6 +122,48 @@ TEST(WorldLabels, ProjectedThroughTheMainCameraAndReadableFromEitherSide) {
   }
 }
 
+// A word popped beside something near the screen's edge is drawn shifted just inside it; one
+// well inside, or not asked to, is drawn where it stands.
+TEST(WorldLabels, KeptOnScreenWhenAskedByTheLeastShift) {
+  struct Case {
+    const char* name;
+    float x;  // metres across at 10 m: the screen's edges are about 3.25 m out
+    bool keep;
+  };
+  const Case cases[] = {
+      {"off the left edge", 4.0f, true},  // the label is mirrored by the camera's view: +x is left
+      {"off the right edge", -4.0f, true},
+      {"in the middle", 0.0f, true},
+      {"off the edge, not asked to stay", 4.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PraiseScene free;
+    free.word->SetPosition({c.x, 0, 10});
+    free.GlyphLefts();
+    Extent where = Measure(free.s.ui->DrawList());
+    PraiseScene p;
+    p.word->SetPosition({c.x, 0, 10});
+    p.label->SetKeepOnScreen(c.keep);
+    ASSERT_EQ(p.GlyphLefts().size(), 3u);
+    Extent e = Measure(p.s.ui->DrawList());
+    const bool outside = where.bounds.xMin < 0.0f || where.bounds.xMax > 1080.0f;
+    if (c.keep && outside) {
+      EXPECT_GE(e.bounds.xMin, 0.0f);
+      EXPECT_LE(e.bounds.xMax, 1080.0f);
+      // The least shift: the text's line ends at the edge it crossed (its glyphs a little inside).
+      EXPECT_TRUE(e.bounds.xMin < 40.0f || e.bounds.xMax > 1040.0f);
+    } else {
+      EXPECT_NEAR(e.bounds.xMin, where.bounds.xMin, 1e-3f);
+      EXPECT_NEAR(e.bounds.xMax, where.bounds.xMax, 1e-3f);
+    }
+    EXPECT_NEAR(e.bounds.yMin, where.bounds.yMin, 1e-3f);
+    if (c.x != 0.0f) {
+      EXPECT_TRUE(outside) << "the case does not reach past the edge";
+    }
+  }
+}
+
 TEST(WorldLabels, NothingWithoutAMainCameraOrBehindIt) {
   PraiseScene p;
   p.word->SetPosition({0, 0, -10});

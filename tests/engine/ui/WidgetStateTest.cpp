@@ -215,6 +215,52 @@ TEST(WidgetDrawing, SpritesDrawTexturedAndKeepTheirAspectWhenAsked) {
   EXPECT_EQ(sc.s.ui->DrawList().cmds[0].texture, nullptr);
 }
 
+// The image is at screen (100, 200)-(500, 300); its 64-pixel sprite is sliced 16 pixels in from
+// every edge. Where the inner corner of the top-left slice lands says how large the corners
+// are drawn: their size in units, capped at half the image, whatever the image's size.
+TEST(WidgetDrawing, NineSlicedSpritesKeepTheirCornersAndStretchTheMiddle) {
+  struct Case {
+    const char* name;
+    float border, unitsPerPixel;
+    float fill;  // a horizontal fill from the left
+    float cornerW, cornerH;
+    float right;    // right end of what is drawn
+    int triangles;  // two per slice drawn: a slice of no height, or past the fill, is left out
+  };
+  const Case cases[] = {
+      {"one unit per pixel", 16, 1.0f, 1.0f, 16, 16, 500, 18},
+      {"drawn at half size", 16, 0.5f, 1.0f, 8, 8, 500, 18},
+      {"corners larger than half the height", 16, 4.0f, 1.0f, 64, 50, 500, 12},
+      {"cut by a fill", 16, 1.0f, 0.5f, 16, 16, 300, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageScene sc;
+    sc.s.engine.GetAssets().AddSprite("Test/Plate", 64, 64, std::vector<uint8_t>(64 * 64 * 4, 255));
+    sc.image->SetSprite(sc.s.engine.GetAssets().GetSprite("Test/Plate"));
+    sc.image->SetSlice(c.border, c.unitsPerPixel);
+    if (c.fill < 1.0f) {
+      sc.image->SetFillMethod(FillMethod::Horizontal);
+      sc.image->SetFillAmount(c.fill);
+    }
+    Extent e = sc.Draw();
+    EXPECT_EQ(e.triangles, c.triangles);
+    EXPECT_NEAR(e.bounds.xMin, 100, 1e-3f);
+    EXPECT_NEAR(e.bounds.xMax, c.right, 1e-3f);
+    EXPECT_NEAR(e.bounds.yMin, 200, 1e-3f);
+    EXPECT_NEAR(e.bounds.yMax, 300, 1e-3f);
+    // The inner corner of the top-left slice: texture (0.25, 0.25), v running down the sprite.
+    int seen = 0;
+    for (const UiVertex& v : sc.s.ui->DrawList().vertices)
+      if (std::fabs(v.u - 0.25f) < 1e-4f && std::fabs(v.v - 0.25f) < 1e-4f) {
+        ++seen;
+        EXPECT_NEAR(v.x, 100 + c.cornerW, 1e-3f);
+        EXPECT_NEAR(v.y, 300 - c.cornerH, 1e-3f);
+      }
+    EXPECT_GT(seen, 0) << "no slice ends at the top-left corner's inner point";
+  }
+}
+
 TEST(WidgetDrawing, InactiveDisabledAndHiddenWidgetsDrawNothing) {
   ImageScene sc;
   sc.image->SetEnabled(false);
