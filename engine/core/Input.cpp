@@ -22,6 +22,7 @@ void Input::PressKey(Key key) {
 void Input::Snapshot() {
   text_ = std::move(textQueue_);
   textQueue_.clear();
+  if (observer_) observer_(queue_, text_);
   pressed_ = false;
   released_ = false;
   for (const Event& e : queue_) {
