@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -40,14 +41,17 @@ ParseResult& Fail(ParseResult& r, std::string message) {
 const char* UsageText() {
   return "usage: gridiron [--headless] [--frames N] [--fixed-dt S] [--seed N] [--data-dir DIR]\n"
          "                [--screenshot FILE] [--size WxH] [--autoplay] [--matches N] [--log FILE]\n"
-         "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n";
+         "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n"
+         "                [--record FILE | --replay FILE] [--inspect]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  std::vector<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    given.push_back(a);
     auto value = [&](std::string& out) -> bool {
       if (i + 1 >= args.size()) {
         r.error = a + " needs a value";
@@ -67,6 +71,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.offline = true;
     } else if (a == "--take-ball") {
       o.takeBall = true;
+    } else if (a == "--inspect") {
+      o.inspect = true;
+    } else if (a == "--record") {
+      if (!value(o.record)) return r;
+      if (o.record.empty()) return Fail(r, "--record wants a file name");
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return r;
+      if (o.replay.empty()) return Fail(r, "--replay wants a file name");
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {
@@ -120,6 +132,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.matches > 0 && !o.autoplay) r.error = "--matches only makes sense with --autoplay";
   if (o.takeBall && !o.autoplay) r.error = "--take-ball only makes sense with --autoplay";
+  if (!o.replay.empty()) {
+    // The recording decides what plays; these would only make the replay differ from it.
+    for (const char* clash : {"--record", "--autoplay", "--seed", "--frames", "--fixed-dt", "--ad-fill",
+                              "--ad-delay", "--offline", "--size"})
+      if (std::find(given.begin(), given.end(), clash) != given.end())
+        r.error = std::string("--replay takes the run from the recording; drop ") + clash;
+  }
   return r;
 }
 

@@ -27,6 +27,9 @@ struct Options {
   bool fps = false;       // the frame-time overlay from the first frame
   bool offline = false;   // reachability reports no network: the game's offline path
   bool takeBall = false;  // the bot watches the rewarded advert when it offers one
+  std::string record;     // write the run's input to this file, to replay it
+  std::string replay;     // play this recording back instead of taking input
+  bool inspect = false;   // the developer inspector open from the first frame
   bool help = false;
 };
 
