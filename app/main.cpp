@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "sdk/RatePopupOverlay.h"
 
 #include "Autoplay.h"
+#include "BugBundle.h"
 #include "CommandLine.h"
 #include "Recording.h"
 
@@ -121,6 +123,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gridiron: cannot write the log file %s\n", opt.logFile.c_str());
       return 1;
     }
+    // F9's bug report takes the log's last lines.
+    if (windowed) eng.GetLog().KeepRecent(2000);
     eng.GetLog().Info("Assets: " + config.assetDir);
     if (replaying) {
       // The store as the recorded run found it, in memory: a replay saves nothing.
@@ -209,6 +213,21 @@ int main(int argc, char** argv) {
       replayer->Start();
       eng.GetLog().Info("Replay: " + opt.replay + ", " + std::to_string(replay.endFrame) + " frames, seed " +
                         std::to_string(recorded.seed));
+    }
+
+    if (drawing && windowed) {
+      platform.SetFunctionKeyHandler([&](int key) {
+        if (key != 9 || !recorder) return;
+        // The next frame is drawn without the player's name, captured, and put back.
+        auto showName = std::make_shared<std::function<void()>>(gridiron::HideNameOnScreen(eng));
+        platform.CaptureNextFrame([&, showName] {
+          (*showName)();
+          std::string dir = gridiron::WriteBugBundle(eng, recorder->Snapshot(), [&](const std::string& path) {
+            return platform.SaveScreenshot(path);
+          });
+          if (!dir.empty()) std::printf("gridiron: bug report in %s\n", dir.c_str());
+        });
+      });
     }
 
     long long frames = opt.frames;

@@ -62,6 +62,7 @@ struct Platform::Impl {
   std::function<bool(const void*)> eventFilter;
   std::function<void(int)> functionKey;
   std::function<double(int64_t)> frameDt;
+  std::function<void()> afterCapture;  // set: capture the next frame, then call it
 
   void Fail(Engine& e, const std::string& what) {
     e.GetLog().Error("Platform: " + what + ": " + SDL_GetError());
@@ -219,6 +220,7 @@ void Platform::SetEventFilter(std::function<bool(const void*)> filter) {
 void Platform::SetFrameLengths(std::function<double(int64_t)> frameDt) {
   impl_->frameDt = std::move(frameDt);
 }
+void Platform::CaptureNextFrame(std::function<void()> then) { impl_->afterCapture = std::move(then); }
 void Platform::SetFunctionKeyHandler(std::function<void(int)> handler) {
   impl_->functionKey = std::move(handler);
 }
@@ -355,9 +357,12 @@ int64_t Platform::Run(Engine& engine, const RunOptions& options, const std::func
     ++frames;
     bool last =
         (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested() || (until && until());
-    if (options.captureLastFrame && last) m.Capture(engine);
+    std::function<void()> afterCapture = std::move(m.afterCapture);
+    m.afterCapture = nullptr;
+    if ((options.captureLastFrame && last) || afterCapture) m.Capture(engine);
     SDL_GL_SwapWindow(m.window);
     if (m.config.offscreen) m.ThrottleOffscreen();
+    if (afterCapture) afterCapture();
     if (last) break;
     if (paced) {
       frameStart = FramePacer::NextStart(frameStart, Clock::now(), engine.GetTime().TargetFrameRate());

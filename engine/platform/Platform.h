@@ -75,6 +75,10 @@ class Platform {
   // F1..F12 pressed (not repeats): the developer tools' keys. The number of the key.
   void SetFunctionKeyHandler(std::function<void(int key)> handler);
 
+  // Captures the next frame Run draws, as for the last frame of a run, then calls `then` (which
+  // may call SaveScreenshot) after that frame.
+  void CaptureNextFrame(std::function<void()> then);
+
   // Writes the last captured frame as PNG. False (logged) if none was captured or on error.
   bool SaveScreenshot(const std::string& path);
   // The last captured frame: RGBA rows bottom-up, as GL reads them; alpha is always 255.
