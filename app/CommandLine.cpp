@@ -42,7 +42,7 @@ const char* UsageText() {
   return "usage: gridiron [--headless] [--frames N] [--fixed-dt S] [--seed N] [--data-dir DIR]\n"
          "                [--screenshot FILE] [--size WxH] [--autoplay] [--matches N] [--log FILE]\n"
          "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n"
-         "                [--record FILE | --replay FILE] [--inspect]\n";
+         "                [--record FILE | --replay FILE] [--inspect] [--inspect-tab NAME]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -72,6 +72,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--take-ball") {
       o.takeBall = true;
     } else if (a == "--inspect") {
+      o.inspect = true;
+    } else if (a == "--inspect-tab") {
+      if (!value(o.inspectTab)) return r;
       o.inspect = true;
     } else if (a == "--record") {
       if (!value(o.record)) return r;
@@ -132,6 +135,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.matches > 0 && !o.autoplay) r.error = "--matches only makes sense with --autoplay";
   if (o.takeBall && !o.autoplay) r.error = "--take-ball only makes sense with --autoplay";
+  if (o.inspect && o.headless) r.error = "--inspect needs a window or --screenshot, not --headless";
   if (!o.replay.empty()) {
     // The recording decides what plays; these would only make the replay differ from it.
     for (const char* clash : {"--record", "--autoplay", "--seed", "--frames", "--fixed-dt", "--ad-fill",

@@ -27,9 +27,13 @@ struct Options {
   bool fps = false;       // the frame-time overlay from the first frame
   bool offline = false;   // reachability reports no network: the game's offline path
   bool takeBall = false;  // the bot watches the rewarded advert when it offers one
-  std::string record;     // write the run's input to this file, to replay it
-  std::string replay;     // play this recording back instead of taking input
-  bool inspect = false;   // the developer inspector open from the first frame
+
+  // Developer tools.
+  std::string record;      // write the run's input to this file, to replay it
+  std::string replay;      // play this recording back instead of taking input
+  bool inspect = false;    // the developer inspector open from the first frame
+  std::string inspectTab;  // and showing this tab ("Match", "Scene", ...)
+
   bool help = false;
 };
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/MemoryPreferences.h"
+#include "engine/inspect/InspectorHost.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/DesktopUrlOpener.h"
 #include "engine/platform/Platform.h"
@@ -25,6 +26,7 @@
 #include "Autoplay.h"
 #include "BugBundle.h"
 #include "CommandLine.h"
+#include "GameInspector.h"
 #include "Recording.h"
 
 // Where cmake --install puts the asset tree, relative to the prefix.
@@ -215,8 +217,19 @@ int main(int argc, char** argv) {
                         std::to_string(recorded.seed));
     }
 
+    engine::InspectorHost* inspector = nullptr;
+    if (drawing) {
+      // Last of the modules: it draws over everything the frame drew.
+      inspector = eng.AddModule(std::make_unique<engine::InspectorHost>(eng));
+      gridiron::AddGameInspector(*inspector, eng, sdks);
+      if (!opt.inspectTab.empty() && !inspector->SelectPanel(opt.inspectTab))
+        eng.GetLog().Warning("Inspector: no tab \"" + opt.inspectTab + "\"; showing the first");
+      inspector->SetOpen(opt.inspect);
+      platform.SetEventFilter([inspector](const void* event) { return inspector->HandleEvent(event); });
+    }
     if (drawing && windowed) {
       platform.SetFunctionKeyHandler([&](int key) {
+        if (key == 1) inspector->Toggle();
         if (key != 9 || !recorder) return;
         // The next frame is drawn without the player's name, captured, and put back.
         auto showName = std::make_shared<std::function<void()>>(gridiron::HideNameOnScreen(eng));

@@ -39,6 +39,9 @@ class FrameStats {
   }
   int64_t Frames() const { return static_cast<int64_t>(frames_.size()); }
   int64_t PhysicsSteps() const { return physicsSteps_; }
+  // Seconds per phase of the frame under way, so far (read at its end, all but the last
+  // scripts' scope are in).
+  const std::array<double, PHASES>& CurrentFrame() const { return current_; }
   nlohmann::json Report() const;
   bool WriteReport(const std::string& path) const;
 
