@@ -140,8 +140,8 @@ TEST(Recording, TypedTextAndTheStoredNameStayOutAndReplayAsTheirLength) {
   std::vector<std::string> typed;
   std::vector<engine::Vector2> pressed;
   replayed.GetInput().SetSnapshotObserver(
-      [&](const std::vector<engine::PointerEvent>& pointer, const std::vector<engine::TextEvent>& text) {
-        for (const auto& t : text) typed.push_back(t.key == engine::Key::Enter ? "<enter>" : t.text);
+      [&](const std::vector<engine::PointerEvent>& pointer, const std::vector<engine::TextEvent>& texts) {
+        for (const auto& t : texts) typed.push_back(t.key == engine::Key::Enter ? "<enter>" : t.text);
         for (const auto& p : pointer)
           if (p.kind == engine::PointerEvent::Kind::Down) pressed.push_back(p.p);
       });
