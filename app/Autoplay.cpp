@@ -123,6 +123,7 @@ void AutoplayBot::OnEndFrame() {
   FindControllers();
   NotePlayEnd();
   NoteRevives();
+  if (watchOnly_) return;
   int64_t frame = engine_.GetTime().FrameCount();
   if (frame < nextActionFrame_) return;
   LevelManager* lm = lm_.Get();

@@ -41,6 +41,9 @@ class AutoplayBot : public engine::EngineModule {
   void OnEndFrame() override;
 
   int Taps() const { return taps_; }
+  // Only notes how plays end (and the revives) in the report, and never taps: a replay's input
+  // comes from its recording, and its report then lists the plays as the recorded run's did.
+  void WatchOnly() { watchOnly_ = true; }
 
  private:
   void NotePlayEnd();
@@ -96,6 +99,7 @@ class AutoplayBot : public engine::EngineModule {
   int takeBallLoad_ = -1;      // the load in which the rewarded advert was last asked for
   int64_t takeBallFrame_ = 0;  // and the frame
   int revivesSeen_ = 0;        // the match's revives already in the report
+  bool watchOnly_ = false;
 };
 
 }  // namespace gridiron

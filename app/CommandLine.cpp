@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -52,14 +53,17 @@ const char* UsageText() {
   return "usage: gridiron [--headless] [--frames N] [--fixed-dt S] [--seed N] [--data-dir DIR]\n"
          "                [--screenshot FILE] [--size WxH] [--autoplay] [--matches N] [--log FILE]\n"
          "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n"
-         "                [--soak] [--press-back-at FRAME]... [--mute] [--safe-area TOP,BOTTOM]\n";
+         "                [--soak] [--press-back-at FRAME]... [--mute] [--safe-area TOP,BOTTOM]\n"
+         "                [--record FILE | --replay FILE] [--inspect] [--inspect-tab NAME]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  std::vector<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    given.push_back(a);
     auto value = [&](std::string& out) -> bool {
       if (i + 1 >= args.size()) {
         r.error = a + " needs a value";
@@ -83,6 +87,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.soak = true;
     } else if (a == "--mute") {
       o.mute = true;
+    } else if (a == "--inspect") {
+      o.inspect = true;
+    } else if (a == "--inspect-tab") {
+      if (!value(o.inspectTab)) return r;
+      o.inspect = true;
+    } else if (a == "--record") {
+      if (!value(o.record)) return r;
+      if (o.record.empty()) return Fail(r, "--record wants a file name");
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return r;
+      if (o.replay.empty()) return Fail(r, "--replay wants a file name");
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {
@@ -148,6 +163,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.matches > 0 && !o.autoplay) r.error = "--matches only makes sense with --autoplay";
   if (o.takeBall && !o.autoplay) r.error = "--take-ball only makes sense with --autoplay";
   if (o.soak && !o.autoplay) r.error = "--soak only makes sense with --autoplay";
+  if (o.inspect && o.headless) r.error = "--inspect needs a window or --screenshot, not --headless";
+  if (!o.replay.empty()) {
+    // The recording decides what plays; these would only make the replay differ from it.
+    for (const char* clash : {"--record", "--autoplay", "--seed", "--frames", "--fixed-dt", "--ad-fill",
+                              "--ad-delay", "--offline", "--size", "--press-back-at", "--safe-area"})
+      if (std::find(given.begin(), given.end(), clash) != given.end())
+        r.error = std::string("--replay takes the run from the recording; drop ") + clash;
+  }
   return r;
 }
 

@@ -32,6 +32,13 @@ struct Options {
   bool soak = false;      // the run fails on a play that never ends or a frame far too long
   std::vector<long long> pressBackAt;  // frames (from 1) that begin with a press of Back (Escape)
   bool mute = false;      // no audio at all: no sound device is opened
+
+  // Developer tools.
+  std::string record;      // write the run's input to this file, to replay it
+  std::string replay;      // play this recording back instead of taking input
+  bool inspect = false;    // the developer inspector open from the first frame
+  std::string inspectTab;  // and showing this tab ("Match", "Scene", ...)
+
   bool help = false;
 };
 

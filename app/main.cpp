@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "engine/audio/Mixer.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/MemoryPreferences.h"
+#include "engine/inspect/InspectorHost.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/DesktopUrlOpener.h"
 #include "engine/platform/Platform.h"
@@ -26,7 +29,10 @@
 
 #include "Autoplay.h"
 #include "AutoplaySoak.h"
+#include "BugBundle.h"
 #include "CommandLine.h"
+#include "GameInspector.h"
+#include "Recording.h"
 
 // Where cmake --install puts the asset tree, relative to the prefix.
 #ifndef GD_INSTALL_ASSET_DIR
@@ -91,6 +97,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A replay takes its seed, its play options and its screen from the recording.
+  gridiron::Recording replay;
+  const bool replaying = !opt.replay.empty();
+  if (replaying) {
+    std::string error;
+    if (!gridiron::LoadRecording(opt.replay, replay, error)) {
+      std::fprintf(stderr, "gridiron: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  const gridiron::RecordedSetup& recorded = replay.setup;
+
   engine::EngineConfig config;
   const bool offscreen = !opt.screenshot.empty();
   const bool windowed = !opt.headless && !offscreen;
@@ -103,6 +121,19 @@ int main(int argc, char** argv) {
   config.screenWidth = opt.width;
   config.screenHeight = opt.height;
   config.consoleLog = true;
+  // A replay without a data dir of its own leaves the player's alone: its SDK trails go to a
+  // fresh directory that is removed afterwards.
+  std::string replayDataDir;
+  if (replaying) {
+    config.seed = recorded.seed;
+    if (recorded.fixedDt > 0) config.fixedDt = recorded.fixedDt;
+    config.screenWidth = recorded.width;
+    config.screenHeight = recorded.height;
+    if (opt.dataDir.empty()) {
+      std::string tmpl = (std::filesystem::temp_directory_path() / "gridiron-replay-XXXXXX").string();
+      if (mkdtemp(tmpl.data())) config.dataDir = replayDataDir = tmpl;
+    }
+  }
 
   std::string dataDirError;
   if (!engine::PrepareDataDir(config.dataDir, dataDirError)) {
@@ -120,29 +151,48 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gridiron: cannot write the log file %s\n", opt.logFile.c_str());
       return 1;
     }
+    // F9's bug report takes the log's last lines.
+    if (windowed) eng.GetLog().KeepRecent(2000);
     eng.GetLog().Info("Assets: " + config.assetDir);
-    eng.SetPreferences(std::make_unique<engine::SqlitePreferences>(config.dataDir, eng.GetLog()));
+    if (replaying) {
+      // The store as the recorded run found it, in memory: a replay saves nothing.
+      auto prefs = std::make_unique<engine::MemoryPreferences>();
+      for (const auto& entry : recorded.prefs)
+        std::visit([&](const auto& v) { prefs->Preload(entry.first, v); }, entry.second);
+      eng.SetPreferences(std::move(prefs));
+    } else {
+      eng.SetPreferences(std::make_unique<engine::SqlitePreferences>(config.dataDir, eng.GetLog()));
+    }
     if (windowed) eng.SetUrlOpener(std::make_unique<engine::DesktopUrlOpener>(eng.GetLog()));
 
     bool drawing = false;
     if (!config.headless) {
       engine::PlatformConfig pc;
-      pc.width = opt.width;
-      pc.height = opt.height;
+      pc.width = config.screenWidth;
+      pc.height = config.screenHeight;
       pc.offscreen = offscreen;
+      pc.liveInput = !replaying;
       drawing = platform.Open(eng, pc);
       if (!drawing && windowed) {
         std::fprintf(stderr, "gridiron: no window could be opened (see the log); running headless instead\n");
       }
     }
     sdk::DesktopSdkConfig sdkConfig;
-    sdkConfig.ads.fillRate = opt.adFill;
-    sdkConfig.ads.loadDelay = opt.adDelay;
+    sdkConfig.ads.fillRate = replaying ? recorded.adFill : opt.adFill;
+    sdkConfig.ads.loadDelay = replaying ? recorded.adDelay : opt.adDelay;
     sdkConfig.ads.seed = config.seed;
     // Nobody closes an advert in a run without a player: it closes itself when its time is up.
-    sdkConfig.ads.autoClose = config.headless || opt.autoplay || offscreen;
+    sdkConfig.ads.autoClose =
+        replaying ? recorded.adsAutoClose : config.headless || opt.autoplay || offscreen;
     // On a fixed frame time the run follows its seed, connectivity included.
-    sdkConfig.waitForPing = !drawing || offscreen || opt.fixedDt > 0;
+    sdkConfig.waitForPing = replaying ? recorded.waitForPing : !drawing || offscreen || opt.fixedDt > 0;
+    const bool offline = replaying ? recorded.offline : opt.offline;
+    // The advert and rate-popup panels take taps, so a replay has them wherever its recording had.
+    const bool overlays = replaying ? recorded.overlays : drawing;
+    if (replaying) {
+      // The platform's drawable size is the window's; the recorded run's screen is what counts.
+      eng.GetInput().SetScreenSize(recorded.width, recorded.height);
+    }
     // The stand-ins live to the end of the run, past the engine's shutdown.
     sdk::DesktopSdks sdks;
     game::GameInstallOptions install;
@@ -150,12 +200,12 @@ int main(int argc, char** argv) {
     install.integration = true;
     install.makeSdks = [&](engine::Engine& e) {
       sdks = sdk::MakeDesktopSdks(e, sdkConfig);
-      if (opt.offline) {
+      if (offline) {
         sdks.reachability->SetOffline(true);
         e.GetLog().Info("Network: --offline, reachability reports no network");
       }
-      if (drawing) sdk::AdOverlay::Install(e, sdks.ads);
-      if (drawing) sdk::RatePopupOverlay::Install(e, sdks.ratePopup);
+      if (overlays) sdk::AdOverlay::Install(e, sdks.ads);
+      if (overlays) sdk::RatePopupOverlay::Install(e, sdks.ratePopup);
       return sdks.Set();
     };
     if (!opt.mute) {
@@ -176,16 +226,75 @@ int main(int argc, char** argv) {
         opt.soak ? eng.AddModule(std::make_unique<gridiron::SoakWatch>(eng)) : nullptr;
     if (!opt.pressBackAt.empty()) eng.AddModule(std::make_unique<BackPresses>(eng, opt.pressBackAt));
 
+    // What the frames are given: a recording of a run in real time keeps each frame's length.
+    const double runFixedDt = !drawing          ? config.fixedDt
+                              : opt.fixedDt > 0 ? opt.fixedDt
+                                                : (offscreen ? 1.0 / 60.0 : 0.0);
+    gridiron::InputRecorder* recorder = nullptr;
+    // A window always records, into memory, so that a bug report has the run so far.
+    if (!replaying && (!opt.record.empty() || windowed)) {
+      gridiron::RecordedSetup setup;
+      setup.seed = config.seed;
+      setup.fixedDt = runFixedDt;
+      setup.adFill = sdkConfig.ads.fillRate;
+      setup.adDelay = sdkConfig.ads.loadDelay;
+      setup.offline = offline;
+      setup.overlays = overlays;
+      setup.adsAutoClose = sdkConfig.ads.autoClose;
+      setup.waitForPing = sdkConfig.waitForPing;
+      recorder = eng.AddModule(std::make_unique<gridiron::InputRecorder>(eng, setup));
+      if (!opt.record.empty() && !recorder->WriteTo(opt.record)) {
+        std::fprintf(stderr, "gridiron: cannot write the recording %s\n", opt.record.c_str());
+        return 1;
+      }
+    }
+    gridiron::InputReplayer* replayer = nullptr;
+    if (replaying) {
+      eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed))->WatchOnly();
+      replayer = eng.AddModule(std::make_unique<gridiron::InputReplayer>(eng, replay));
+      replayer->Start();
+      eng.GetLog().Info("Replay: " + opt.replay + ", " + std::to_string(replay.endFrame) + " frames, seed " +
+                        std::to_string(recorded.seed));
+    }
+
+    engine::InspectorHost* inspector = nullptr;
+    if (drawing) {
+      // Last of the modules: it draws over everything the frame drew.
+      inspector = eng.AddModule(std::make_unique<engine::InspectorHost>(eng));
+      gridiron::AddGameInspector(*inspector, eng, sdks);
+      if (!opt.inspectTab.empty() && !inspector->SelectPanel(opt.inspectTab))
+        eng.GetLog().Warning("Inspector: no tab \"" + opt.inspectTab + "\"; showing the first");
+      inspector->SetOpen(opt.inspect);
+      platform.SetEventFilter([inspector](const void* event) { return inspector->HandleEvent(event); });
+    }
+    if (drawing && windowed) {
+      platform.SetFunctionKeyHandler([&](int key) {
+        if (key == 1) inspector->Toggle();
+        if (key != 9 || !recorder) return;
+        // The next frame is drawn without the player's name, captured, and put back.
+        auto showName = std::make_shared<std::function<void()>>(gridiron::HideNameOnScreen(eng));
+        platform.CaptureNextFrame([&, showName] {
+          (*showName)();
+          std::string dir = gridiron::WriteBugBundle(eng, recorder->Snapshot(), [&](const std::string& path) {
+            return platform.SaveScreenshot(path);
+          });
+          if (!dir.empty()) std::printf("gridiron: bug report in %s\n", dir.c_str());
+        });
+      });
+    }
+
     long long frames = opt.frames;
     if (frames < 0 && opt.matches < 0 && !windowed) frames = offscreen ? 90 : 600;
+    if (replaying) frames = replay.endFrame;
     auto done = [&] {
-      return eng.QuitRequested() ||
+      return eng.QuitRequested() || (replayer && replayer->Done()) ||
              (opt.matches > 0 && eng.Stats().EntryCount("matches") >= static_cast<size_t>(opt.matches));
     };
     if (drawing) {
       engine::RunOptions run;
       run.frames = frames;
-      run.fixedDt = opt.fixedDt > 0 ? opt.fixedDt : (offscreen ? 1.0 / 60.0 : 0.0);
+      run.fixedDt = runFixedDt;
+      if (replayer) platform.SetFrameLengths([replayer](int64_t f) { return replayer->FrameDt(f); });
       run.captureLastFrame = offscreen;
       // The same stop condition as a headless run: --matches ends a windowed or offscreen one too,
       // and an offscreen run's picture is the frame the last match ended on.
@@ -199,8 +308,27 @@ int main(int argc, char** argv) {
       }
     } else {
       for (long long f = 0; frames < 0 || f < frames; ++f) {
-        eng.Step();
+        if (replayer)
+          eng.Frame(replayer->FrameDt(eng.GetTime().FrameCount() + 1));
+        else
+          eng.Step();
         if (done()) break;
+      }
+    }
+    if (recorder) recorder->Finish();
+    if (replayer) {
+      if (replayer->DivergedAt() > 0) {
+        std::fprintf(stderr, "gridiron: the replay diverged from %s at frame %lld\n", opt.replay.c_str(),
+                     static_cast<long long>(replayer->DivergedAt()));
+        status = 3;
+      } else if (eng.GetTime().FrameCount() < replay.endFrame) {
+        std::fprintf(stderr, "gridiron: the replay stopped at frame %lld of %lld\n",
+                     static_cast<long long>(eng.GetTime().FrameCount()),
+                     static_cast<long long>(replay.endFrame));
+        status = 3;
+      } else {
+        eng.GetLog().Info("Replay: all " + std::to_string(replay.checkpoints.size()) +
+                          " checkpoints matched over " + std::to_string(replay.endFrame) + " frames");
       }
     }
 
@@ -218,5 +346,6 @@ int main(int argc, char** argv) {
     eng.Shutdown();
   }
   platform.Close();
+  if (!replayDataDir.empty()) std::filesystem::remove_all(replayDataDir, ec);
   return status;
 }

@@ -128,7 +128,16 @@ void CallRecorder::Write(Kind kind, std::string_view name, std::vector<Json> arg
       file_->flush();
     }
   }
+  if (recentLimit_ > 0) {
+    if (recent_.size() >= recentLimit_) recent_.pop_front();
+    recent_.push_back(line);
+  }
   if (keep_) lines_.push_back(std::move(line));
+}
+
+void CallRecorder::KeepRecent(size_t lines) {
+  recentLimit_ = lines;
+  while (recent_.size() > recentLimit_) recent_.pop_front();
 }
 
 std::vector<std::string> CallRecorder::Names(std::optional<Kind> kind) const {

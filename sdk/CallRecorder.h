@@ -12,6 +12,7 @@
 //
 // An empty data dir writes no file. Tests may also keep the lines in memory.
 
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -69,6 +70,11 @@ class CallRecorder {
   std::vector<Json> Find(std::string_view name) const;
   void Clear() { lines_.clear(); }
 
+  // The last `lines` lines in memory, whatever else is on, for a live view of the calls (the
+  // developer inspector); 0, the default, keeps none. Lowering the count drops the oldest.
+  void KeepRecent(size_t lines);
+  const std::deque<Json>& Recent() const { return recent_; }
+
  private:
   void Write(Kind kind, std::string_view name, std::vector<Json> args);
 
@@ -78,6 +84,8 @@ class CallRecorder {
   bool failed_ = false;
   bool keep_ = false;
   std::vector<Json> lines_;
+  size_t recentLimit_ = 0;
+  std::deque<Json> recent_;
 };
 
 }  // namespace sdk

@@ -67,6 +67,9 @@ class FrameStats {
   // Main-thread seconds of all finished frames (the sum of their totals).
   double FrameSeconds() const { return frameSeconds_; }
   int64_t PhysicsSteps() const { return physicsSteps_; }
+  // Seconds per phase of the frame under way, so far (read at its end, all but the last
+  // scripts' scope are in).
+  const std::array<double, PHASES>& CurrentFrame() const { return current_; }
   nlohmann::json Report() const;
   bool WriteReport(const std::string& path) const;
 

@@ -25,6 +25,7 @@ void Input::Snapshot() {
   back_ = false;
   for (const TextEvent& t : text_)
     if (t.key == Key::Escape) back_ = true;
+  if (observer_) observer_(queue_, text_);
   pressed_ = false;
   released_ = false;
   for (const Event& e : queue_) {

@@ -11,6 +11,7 @@
 // were made. A text-entry control asks for text while it has the focus; the platform then
 // starts its text input (on a phone, the on-screen keyboard comes up) and stops it afterwards.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,23 @@ struct TextEvent {
   Key key = Key::None;
 };
 
+// A raw pointer event as the platform (or a tap) queued it.
+struct PointerEvent {
+  enum class Kind { Down, Up, Move };
+  Kind kind = Kind::Down;
+  Vector2 p;
+};
+
 class Input {
  public:
+  // Called by every Snapshot, before it applies them, with the pointer events and the typed
+  // events that snapshot takes, in order (both may be empty). Whatever reaches this frame's
+  // scripts passes through here: a recording of these, queued again before the same frames,
+  // reproduces the run's input.
+  using SnapshotObserver =
+      std::function<void(const std::vector<PointerEvent>& pointer, const std::vector<TextEvent>& text)>;
+  void SetSnapshotObserver(SnapshotObserver observer) { observer_ = std::move(observer); }
+
   // Raw events.
   void PointerDown(Vector2 p);
   void PointerUp(Vector2 p);
@@ -68,11 +84,9 @@ class Input {
   void Snapshot();
 
  private:
-  enum class Kind { Down, Up, Move };
-  struct Event {
-    Kind kind;
-    Vector2 p;
-  };
+  using Kind = PointerEvent::Kind;
+  using Event = PointerEvent;
+  SnapshotObserver observer_;
   std::vector<Event> queue_;
   std::vector<Event> next_;  // released by TapAt one snapshot later
   std::vector<TextEvent> textQueue_;

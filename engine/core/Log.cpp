@@ -40,6 +40,10 @@ void Log::Write(LogType type, std::string_view text, std::string_view stack) {
     file_->flush();
   }
   if (capture_) captured_.push_back({t, s, type});
+  if (recentLimit_ > 0) {
+    if (recent_.size() >= recentLimit_) recent_.pop_front();
+    recent_.push_back('[' + std::string(LogTypeName(type)) + "] " + t);
+  }
 
   ++delivering_;
   // Index loop: a subscriber may subscribe others during delivery; those join from the next message.
@@ -73,6 +77,11 @@ bool Log::OpenFile(const std::string& path) {
   if (!*f) return false;
   file_ = std::move(f);
   return true;
+}
+
+void Log::KeepRecent(size_t lines) {
+  recentLimit_ = lines;
+  while (recent_.size() > recentLimit_) recent_.pop_front();
 }
 
 std::vector<std::string> Log::CapturedTexts() const {

@@ -4,6 +4,7 @@
 // subscribers receive synchronously for every message, and sinks (console, file, capture).
 
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -57,6 +58,11 @@ class Log {
   bool Contains(std::string_view text) const;
   int CountContaining(std::string_view text) const;
 
+  // The last `lines` messages, kept as the file sink writes them ("[type] text"), for a bug
+  // report; 0 (the default) keeps none. Lowering the count drops the oldest at once.
+  void KeepRecent(size_t lines);
+  const std::deque<std::string>& Recent() const { return recent_; }
+
  private:
   struct Subscriber {
     int id;
@@ -70,6 +76,8 @@ class Log {
   bool capture_ = false;
   std::vector<LogEntry> captured_;
   std::unique_ptr<std::ofstream> file_;
+  size_t recentLimit_ = 0;
+  std::deque<std::string> recent_;
 };
 
 }  // namespace engine

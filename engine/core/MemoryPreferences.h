@@ -25,6 +25,7 @@ class MemoryPreferences : public Preferences {
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   bool Flush() override;
+  std::map<std::string, PreferenceValue> AllValues() const override { return cache_.Values(); }
 
   // A saved state, as if flushed by an earlier run: neither a write nor a flush.
   void Preload(const std::string& key, int value);

@@ -8,9 +8,9 @@
 #include <string>
 #include <variant>
 
-namespace engine {
+#include "engine/core/Preferences.h"
 
-using PreferenceValue = std::variant<int, std::string>;
+namespace engine {
 
 class PreferenceCache {
  public:

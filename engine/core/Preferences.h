@@ -10,9 +10,13 @@
 //   once per failed flush when the store cannot be written. The owner flushes on pause and quit;
 //   destroying a store does not flush it.
 
+#include <map>
 #include <string>
+#include <variant>
 
 namespace engine {
+
+using PreferenceValue = std::variant<int, std::string>;
 
 class Preferences {
  public:
@@ -26,6 +30,8 @@ class Preferences {
   virtual void DeleteKey(const std::string& key) = 0;
   virtual void DeleteAll() = 0;
   virtual bool Flush() = 0;
+  // Every key with its current value, flushed or not (tools that show or copy the store).
+  virtual std::map<std::string, PreferenceValue> AllValues() const = 0;
 };
 
 }  // namespace engine

@@ -57,6 +57,9 @@ class Random {
   size_t QueuedCount() const { return queue_.size(); }
   // Back to the generator; the queue is dropped.
   void EndScript();
+  // The generator's position: equal states draw equal sequences (replays compare it).
+  uint64_t State() const { return state_; }
+
   // Empty while no scripted draw has failed.
   const std::string& ScriptFailure() const { return failure_; }
 

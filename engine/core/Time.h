@@ -16,6 +16,8 @@ class Time {
   // Scaled frame time; inside a physics tick it reads the fixed step.
   float DeltaTime() const { return inPhysics_ ? FIXED_STEP : static_cast<float>(dt_); }
   float UnscaledDeltaTime() const { return static_cast<float>(unscaledDt_); }
+  // This frame's length exactly as the frame was given it (after the clamp on resume).
+  double UnscaledDeltaTimePrecise() const { return unscaledDt_; }
   float FixedDeltaTime() const { return FIXED_STEP; }
   // Scaled seconds since start, this frame included; constant during the frame.
   float TimeSinceStart() const { return static_cast<float>(time_); }

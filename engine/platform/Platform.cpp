@@ -63,6 +63,10 @@ struct Platform::Impl {
   int frameW = 0, frameH = 0;
   std::string driver, glVersion, glRenderer;
   GLsync lastFrameDone = nullptr;  // offscreen: signalled once the previous frame is rasterised
+  std::function<bool(const void*)> eventFilter;
+  std::function<void(int)> functionKey;
+  std::function<double(int64_t)> frameDt;
+  std::function<void()> afterCapture;  // set: capture the next frame, then call it
 
   void Fail(Engine& e, const std::string& what) {
     e.GetLog().Error("Platform: " + what + ": " + SDL_GetError());
@@ -101,7 +105,11 @@ struct Platform::Impl {
       case SDLK_AC_BACK:  // a phone's back key
         if (!k.repeat) input.PressKey(Key::Escape);
         break;
-      default: break;
+      default:
+        // The other function keys belong to the developer tools (F11 is taken above).
+        if (k.keysym.sym >= SDLK_F1 && k.keysym.sym <= SDLK_F12 && !k.repeat && functionKey)
+          functionKey(static_cast<int>(k.keysym.sym - SDLK_F1) + 1);
+        break;
     }
   }
   void ToggleFullscreen(Engine& e) {
@@ -271,6 +279,17 @@ void Platform::Close() {
   m.engine = nullptr;
 }
 
+void Platform::SetEventFilter(std::function<bool(const void*)> filter) {
+  impl_->eventFilter = std::move(filter);
+}
+void Platform::SetFrameLengths(std::function<double(int64_t)> frameDt) {
+  impl_->frameDt = std::move(frameDt);
+}
+void Platform::CaptureNextFrame(std::function<void()> then) { impl_->afterCapture = std::move(then); }
+void Platform::SetFunctionKeyHandler(std::function<void(int)> handler) {
+  impl_->functionKey = std::move(handler);
+}
+
 void Platform::PumpEvents(Engine& engine) {
   Impl& m = *impl_;
   if (!m.window) return;
@@ -284,6 +303,23 @@ void Platform::PumpEvents(Engine& engine) {
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (m.eventFilter && m.eventFilter(&e)) continue;
+    if (!m.config.liveInput) {
+      // A replay brings its own pointer, pauses and screen size.
+      switch (e.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+        case SDL_WINDOWEVENT:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: continue;
+        default: break;
+      }
+    }
     switch (e.type) {
       case SDL_QUIT:
       case SDL_APP_TERMINATING: engine.RequestQuit(); break;
@@ -359,7 +395,7 @@ int64_t Platform::Run(Engine& engine, const RunOptions& options, const std::func
   while (options.frames < 0 || frames < options.frames) {
     PumpEvents(engine);
     if (engine.QuitRequested()) break;
-    if (engine.Paused() && pauseDelivered && !m.config.offscreen) {
+    if (engine.Paused() && pauseDelivered && !m.config.offscreen && m.config.liveInput) {
       // In the background: wait for the next event instead of spinning. (Offscreen there is
       // nobody to bring the app back, so an offscreen run never idles.)
       SDL_WaitEventTimeout(nullptr, 100);
@@ -369,15 +405,19 @@ int64_t Platform::Run(Engine& engine, const RunOptions& options, const std::func
     }
     Clock::time_point now = Clock::now();
     double dt = realTime ? std::chrono::duration<double>(now - lastStart).count() : options.fixedDt;
+    if (m.frameDt) dt = m.frameDt(engine.GetTime().FrameCount() + 1);
     lastStart = now;
     engine.Frame(dt);
     pauseDelivered = engine.Paused();
     ++frames;
     bool last =
         (options.frames >= 0 && frames >= options.frames) || engine.QuitRequested() || (until && until());
-    if (options.captureLastFrame && last) m.Capture(engine);
+    std::function<void()> afterCapture = std::move(m.afterCapture);
+    m.afterCapture = nullptr;
+    if ((options.captureLastFrame && last) || afterCapture) m.Capture(engine);
     SDL_GL_SwapWindow(m.window);
     if (m.config.offscreen) m.ThrottleOffscreen();
+    if (afterCapture) afterCapture();
     if (last) break;
     if (paced) {
       frameStart = FramePacer::NextStart(frameStart, Clock::now(), engine.GetTime().TargetFrameRate());

@@ -32,6 +32,9 @@ struct PlatformConfig {
   bool offscreen = false;
   std::string title = "Gridiron Dash";
   bool vsync = true;  // windowed only
+  // False while a replay drives the run: the window's pointer, focus and size events do not
+  // reach the engine, and a paused engine never idles (the replay resumes it).
+  bool liveInput = true;
 };
 
 struct RunOptions {
@@ -65,6 +68,19 @@ class Platform {
   int64_t Run(Engine& engine, const RunOptions& options, const std::function<bool()>& until = {});
   // Delivers pending window events to the engine (Run does this every frame).
   void PumpEvents(Engine& engine);
+
+  // Sees every window event first (the SDL_Event, as an opaque pointer, for a layer that
+  // links SDL itself); returning true keeps it from the engine.
+  void SetEventFilter(std::function<bool(const void* event)> filter);
+  // When set, Run gives the frame the engine will count as n frameDt(n) unscaled seconds,
+  // whatever its options say (a replay of a run in real time).
+  void SetFrameLengths(std::function<double(int64_t frame)> frameDt);
+  // F1..F12 pressed (not repeats): the developer tools' keys. The number of the key.
+  void SetFunctionKeyHandler(std::function<void(int key)> handler);
+
+  // Captures the next frame Run draws, as for the last frame of a run, then calls `then` (which
+  // may call SaveScreenshot) after that frame.
+  void CaptureNextFrame(std::function<void()> then);
 
   // Writes the last captured frame as PNG. False (logged) if none was captured or on error.
   bool SaveScreenshot(const std::string& path);

@@ -49,6 +49,7 @@ class SqlitePreferences : public Preferences {
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   bool Flush() override;
+  std::map<std::string, PreferenceValue> AllValues() const override { return cache_.Values(); }
 
   const std::string& Path() const { return path_; }
   // False when no store file could be opened: values then last as long as this object.

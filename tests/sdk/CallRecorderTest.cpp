@@ -112,4 +112,22 @@ TEST(CallRecorder, ConfigurationRecordsOnlyTheEntriesSet) {
       R"({"name":"sessionTimeout","type":"int","value":300},{"name":"logs","type":"bool","value":false}]})");
 }
 
+// The ring keeps the newest lines only, calls and notifications alike, with their arguments.
+TEST(CallRecorder, RecentKeepsTheLastLinesWithTheirArguments) {
+  engine::Engine eng;
+  sdk::CallRecorder rec(eng, "analytics/appmetrica.jsonl");
+  rec.Call("Before");
+  EXPECT_TRUE(rec.Recent().empty());
+  rec.KeepRecent(2);
+  rec.Call("ReportEvent", {Arg("message", "LevelStart")});
+  rec.Notification("Sent");
+  rec.Call("ReportEvent", {Arg("message", "LevelFinish")});
+  ASSERT_EQ(rec.Recent().size(), 2u);
+  EXPECT_EQ(rec.Recent()[0]["name"], "Sent");
+  EXPECT_EQ(rec.Recent()[1]["args"][0]["value"], "LevelFinish");
+  rec.KeepRecent(1);
+  ASSERT_EQ(rec.Recent().size(), 1u);
+  EXPECT_EQ(rec.Recent()[0]["kind"], "call");
+}
+
 }  // namespace

@@ -32,3 +32,17 @@ TEST(Log, CaptureKeepsTextVerbatimWithTypes) {
             (std::vector<std::string>{"[ADS] -> Interstitial is not ready"}));
   EXPECT_EQ(log.CountContaining("already"), 1);
 }
+
+TEST(Log, RecentKeepsTheLastLinesOnlyAndNoneUntilAsked) {
+  Log log;
+  log.Info("before");
+  EXPECT_TRUE(log.Recent().empty());
+  log.KeepRecent(3);
+  for (const char* t : {"a", "b", "c", "d"}) log.Info(t);
+  log.Error("e");
+  EXPECT_EQ(std::vector<std::string>(log.Recent().begin(), log.Recent().end()),
+            (std::vector<std::string>{"[info] c", "[info] d", "[error] e"}));
+  log.KeepRecent(1);
+  EXPECT_EQ(std::vector<std::string>(log.Recent().begin(), log.Recent().end()),
+            (std::vector<std::string>{"[error] e"}));
+}

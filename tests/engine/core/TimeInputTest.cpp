@@ -102,6 +102,37 @@ TEST(Input, PressedThisFrameIsTrueForExactlyOneFrame) {
   EXPECT_FALSE(in.PointerHeld());
 }
 
+// The observer sees, frame by frame, exactly what the snapshot applies: a tap's release one
+// frame after its press, typed text with its keys, and nothing in a quiet frame.
+TEST(Input, SnapshotObserverSeesEachFramesEventsBeforeTheyApply) {
+  Engine e;
+  Input& in = e.GetInput();
+  std::vector<std::string> seen;
+  in.SetSnapshotObserver([&](const std::vector<PointerEvent>& pointer, const std::vector<TextEvent>& text) {
+    std::string frame = std::to_string(e.GetTime().FrameCount()) + ":";
+    for (const PointerEvent& p : pointer) {
+      const char* kind = p.kind == PointerEvent::Kind::Down ? "down"
+                         : p.kind == PointerEvent::Kind::Up ? "up"
+                                                            : "move";
+      frame += std::string(" ") + kind + "(" + std::to_string(static_cast<int>(p.p.x)) + "," +
+               std::to_string(static_cast<int>(p.p.y)) + ")";
+    }
+    for (const TextEvent& t : text) frame += t.key == Key::Enter ? " enter" : " '" + t.text + "'";
+    // The press is not applied yet when the observer runs.
+    if (!pointer.empty() && pointer[0].kind == PointerEvent::Kind::Down)
+      frame += in.PointerHeld() ? " held" : "";
+    seen.push_back(frame);
+  });
+  in.TapAt({10, 20});
+  e.Step();
+  in.PointerMove({5, 6});
+  in.TypeText("ab");
+  in.PressKey(Key::Enter);
+  e.Step();
+  e.Step();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1: down(10,20)", "2: up(10,20) move(5,6) 'ab' enter", "3:"}));
+}
+
 TEST(MainThread, CallbacksPostedFromAnotherThreadRunInTheNextFrame) {
   Engine e;
   int ran = 0;
