@@ -346,6 +346,9 @@ int main(int argc, char** argv) {
     eng.Shutdown();
   }
   platform.Close();
-  if (!replayDataDir.empty()) std::filesystem::remove_all(replayDataDir, ec);
+  if (!replayDataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(replayDataDir, ec);
+  }
   return status;
 }
