@@ -1,0 +1,15 @@
+# report_plays(<out> <report-json>): the report's "plays" without their timings ("cpu_ms",
+# "x_real_time"), which differ from run to run; what is left must be equal for equal play.
+function(report_plays out report)
+  string(JSON plays GET "${report}" plays)
+  string(JSON nplays LENGTH "${plays}")
+  if(nplays GREATER 0)
+    math(EXPR last "${nplays} - 1")
+    foreach(i RANGE ${last})
+      foreach(timing cpu_ms x_real_time)
+        string(JSON plays REMOVE "${plays}" ${i} ${timing})
+      endforeach()
+    endforeach()
+  endif()
+  set(${out} "${plays}" PARENT_SCOPE)
+endfunction()
