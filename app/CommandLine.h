@@ -26,12 +26,12 @@ struct Options {
   std::string report;
   double adFill = 1.0;
   double adDelay = 1.0;
-  bool fps = false;       // the frame-time overlay from the first frame
-  bool offline = false;   // reachability reports no network: the game's offline path
-  bool takeBall = false;  // the bot watches the rewarded advert when it offers one
-  bool soak = false;      // the run fails on a play that never ends or a frame far too long
+  bool fps = false;                    // the frame-time overlay from the first frame
+  bool offline = false;                // reachability reports no network: the game's offline path
+  bool takeBall = false;               // the bot watches the rewarded advert when it offers one
+  bool soak = false;                   // the run fails on a play that never ends or a frame far too long
   std::vector<long long> pressBackAt;  // frames (from 1) that begin with a press of Back (Escape)
-  bool mute = false;      // no audio at all: no sound device is opened
+  bool mute = false;                   // no audio at all: no sound device is opened
 
   // Developer tools.
   std::string record;      // write the run's input to this file, to replay it

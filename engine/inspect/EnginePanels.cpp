@@ -85,10 +85,10 @@ struct ScenePanel {
 struct FramePanel {
   static constexpr int HISTORY = 240;  // frames
   // In the order of FramePhase.
-  static constexpr std::array<const char*, FrameStats::PHASES> NAMES = {"physics", "scripts", "sequences",
-                                                                       "animation", "ui", "render"};
+  static constexpr std::array<const char*, FrameStats::PHASES> NAMES = {"physics",   "scripts", "sequences",
+                                                                        "animation", "ui",      "render"};
   static constexpr std::array<ImU32, FrameStats::PHASES> COLOURS = {
-      IM_COL32(90, 170, 250, 255),  IM_COL32(250, 200, 70, 255), IM_COL32(200, 160, 250, 255),
+      IM_COL32(90, 170, 250, 255),  IM_COL32(250, 200, 70, 255),  IM_COL32(200, 160, 250, 255),
       IM_COL32(120, 220, 120, 255), IM_COL32(230, 110, 200, 255), IM_COL32(240, 110, 80, 255)};
   static_assert(NAMES[FrameStats::PHASES - 1] != nullptr, "a frame phase without a name");
   Engine& engine;
