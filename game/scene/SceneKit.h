@@ -70,6 +70,9 @@ inline const engine::Color GREEN = engine::Color::FromBytes(52, 196, 96);
 inline const engine::Color BLUE = engine::Color::FromBytes(48, 120, 232);
 inline const engine::Color RED = engine::Color::FromBytes(226, 62, 62);
 inline const engine::Color GREY = engine::Color::FromBytes(120, 130, 150);
+// The card of the settings and of the pause and quit questions: opaque, so that the cards of the
+// screens below do not show through.
+inline const engine::Color SOLID_CARD = engine::Color(0.08f, 0.11f, 0.2f, 1.0f);
 
 inline const engine::Vector2 TOP{0.5f, 1.0f};
 inline const engine::Vector2 CENTER{0.5f, 0.5f};

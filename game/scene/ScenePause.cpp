@@ -25,9 +25,6 @@ using namespace kit::palette;
 
 namespace {
 
-// Opaque: the cards of the screens below must not show through a question.
-const Color CARD = Color(0.08f, 0.11f, 0.2f, 1.0f);
-
 // A hidden full-screen panel that dims what lies under it and takes every tap, with a card.
 SceneObject* Dialog(Engine& e, SceneObject& canvas, const std::string& name, const std::string& title,
                     Vector2 cardSize, float titleSize, PanelGroup** groupOut) {
@@ -35,7 +32,7 @@ SceneObject* Dialog(Engine& e, SceneObject& canvas, const std::string& name, con
   SceneObject* panel = &group->Object();
   AddImage(e, panel, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.6f))->Rect().Stretch();
   SceneObject* card =
-      &AddImage(e, panel, "Card", CENTER, {0, 0}, cardSize, CARD, art::RoundedPlate(e))->Object();
+      &AddImage(e, panel, "Card", CENTER, {0, 0}, cardSize, SOLID_CARD, art::RoundedPlate(e))->Object();
   AddLabel(e, card, "Title", title, TOP, {0, -120}, {cardSize.x - 60, 140}, titleSize, Color::White());
   *groupOut = group;
   return card;

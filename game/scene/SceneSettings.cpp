@@ -31,7 +31,6 @@ using namespace kit::palette;
 
 namespace {
 
-const Color CARD = Color(0.08f, 0.11f, 0.2f, 1.0f);
 const Color WELL = Color(0.02f, 0.03f, 0.07f, 1.0f);
 const Color BOX = Color::FromBytes(58, 68, 92);
 
@@ -103,7 +102,7 @@ PanelGroup* BuildSettings(Engine& e, SceneObject* canvas, LevelManager& lm) {
   // The whole screen, also where a tall phone's canvas runs past the reference height.
   AddImage(e, panel, "Dim", CENTER, {0, 0}, {1080, 1920}, Color(0, 0, 0, 0.6f))->Rect().Stretch();
   SceneObject* card =
-      &AddImage(e, panel, "Card", CENTER, {0, 0}, {920, 1500}, CARD, art::RoundedPlate(e))->Object();
+      &AddImage(e, panel, "Card", CENTER, {0, 0}, {920, 1500}, SOLID_CARD, art::RoundedPlate(e))->Object();
   AddLabel(e, card, "Title", "SETTINGS", TOP, {0, -110}, {860, 140}, 96, Color::White());
 
   // The name: the match's nameField in a box that edits it.

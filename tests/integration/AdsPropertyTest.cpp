@@ -22,23 +22,14 @@
 #include <sstream>
 
 #include "IntegrationFixture.h"
+#include "TestKnob.h"
 
 namespace itest {
 namespace {
 
 using sdk::AdErrorCode::NO_FILL;
 
-long StepCount() {
-  const std::vector<std::string> args = ::testing::internal::GetArgvs();
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] != "--steps") continue;
-    const long n = std::strtol(args[i + 1].c_str(), nullptr, 10);
-    if (n > 0) return n;
-  }
-  const char* v = std::getenv("ADS_PROPERTY_STEPS");
-  const long n = v ? std::strtol(v, nullptr, 10) : 0;
-  return n > 0 ? n : 10000;
-}
+long StepCount() { return testutil::Knob("--steps", "ADS_PROPERTY_STEPS", 10000); }
 
 constexpr double FRAME = 1.0 / 60.0;
 constexpr double EPS = 1e-3;  // the service keeps its clock in float

@@ -31,37 +31,14 @@
 
 #include "CrashTrial.h"
 #include "TempDir.h"
+#include "TestKnob.h"
 
 extern char** environ;
 
 namespace {
 
-long EnvNumber(const char* name, long fallback) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return fallback;
-  char* end = nullptr;
-  const long n = std::strtol(v, &end, 10);
-  return (end && *end == '\0' && n > 0) ? n : fallback;
-}
-
-// `--trials N` or `--trials=N` among the test program's arguments, which the test framework
-// leaves alone; else the environment; else the default.
-long TrialCount() {
-  const std::vector<std::string> args = ::testing::internal::GetArgvs();
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string value;
-    if (args[i] == "--trials" && i + 1 < args.size())
-      value = args[i + 1];
-    else if (args[i].rfind("--trials=", 0) == 0)
-      value = args[i].substr(9);
-    else
-      continue;
-    char* end = nullptr;
-    const long n = std::strtol(value.c_str(), &end, 10);
-    if (end && *end == '\0' && n > 0) return n;
-  }
-  return EnvNumber("PREFS_CRASH_TRIALS", 1000);
-}
+// `--trials N` (or PREFS_CRASH_TRIALS), 1000 by default.
+long TrialCount() { return testutil::Knob("--trials", "PREFS_CRASH_TRIALS", 1000); }
 
 // Reads one 4-byte report; false at end of file.
 bool ReadReport(int fd, int32_t& generation) {
@@ -134,7 +111,7 @@ int StoredGeneration(const std::string& dir, engine::Log& log) {
 
 TEST(PreferencesCrash, AKilledWriterLeavesTheLastOrThePreviousFlushedSet) {
   const long trials = TrialCount();
-  const auto seed = static_cast<unsigned>(EnvNumber("PREFS_CRASH_SEED", 20240607));
+  const auto seed = static_cast<unsigned>(testutil::EnvNumber("PREFS_CRASH_SEED", 20240607));
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> confirmationsBeforeKill(0, 4);
   std::uniform_int_distribution<int> extraMicroseconds(0, 3000);

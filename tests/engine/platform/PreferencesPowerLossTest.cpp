@@ -22,33 +22,11 @@
 #include "CrashTrial.h"
 #include "PowerLossVfs.h"
 #include "TempDir.h"
+#include "TestKnob.h"
 
 namespace {
 
-long EnvNumber(const char* name, long fallback) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return fallback;
-  char* end = nullptr;
-  const long n = std::strtol(v, &end, 10);
-  return (end && *end == '\0' && n > 0) ? n : fallback;
-}
-
-long TrialCount() {
-  const std::vector<std::string> args = ::testing::internal::GetArgvs();
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string value;
-    if (args[i] == "--trials" && i + 1 < args.size())
-      value = args[i + 1];
-    else if (args[i].rfind("--trials=", 0) == 0)
-      value = args[i].substr(9);
-    else
-      continue;
-    char* end = nullptr;
-    const long n = std::strtol(value.c_str(), &end, 10);
-    if (end && *end == '\0' && n > 0) return n;
-  }
-  return EnvNumber("POWER_LOSS_TRIALS", 1000);
-}
+long TrialCount() { return testutil::Knob("--trials", "POWER_LOSS_TRIALS", 1000); }
 
 // The same generations as the kill test's writer.
 void WriteGeneration(engine::Preferences& prefs, int g) {
@@ -89,7 +67,7 @@ int HeldGeneration(const engine::Preferences& prefs, std::string& why) {
 
 TEST(PreferencesPowerLoss, ACutLeavesTheLastOrThePreviousFlushedSet) {
   const long trials = TrialCount();
-  const auto seed = static_cast<unsigned>(EnvNumber("POWER_LOSS_SEED", 20261224));
+  const auto seed = static_cast<unsigned>(testutil::EnvNumber("POWER_LOSS_SEED", 20261224));
   std::mt19937 rng(seed);
   static powerloss::PowerLossVfs vfs("gd-power-loss");
   vfs.Wipe();
