@@ -88,7 +88,7 @@ TEST(FrameStatsReport, PeakMemoryLeavesOutTheProcessThatStartedTheGame) {
     for (size_t i = 0; i < LAUNCHER_BYTES; i += 4096) big[i] = 1;
     setenv(REPORT_ENV, report.c_str(), 1);
     char filter[] = "--gtest_filter=FrameStatsReport.PeakMemoryIsThisProcesssOwn";
-    char self[] = "/proc/self/exe";
+    char self[] = GD_CORE_TESTS_PATH;
     char* argv[] = {self, filter, nullptr};
     execv(self, argv);
     _exit(127);
