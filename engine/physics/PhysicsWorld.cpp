@@ -252,6 +252,9 @@ void Impl::Step(float dt) {
   }
   WriteBack();
   SettleJointedFigures(dt);
+  engine.Stats().AddAwakeBodies(std::count_if(bodies.begin(), bodies.end(), [](const BodyRec* b) {
+    return b->inWorld && !b->kinematicInWorld && b->rb->isActive();
+  }));
 
   std::vector<PairRec> triggers, contacts;
   CollectPairs(triggers, contacts);
