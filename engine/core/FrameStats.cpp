@@ -113,10 +113,13 @@ nlohmann::json FrameStats::Report() const {
     frame["phases"][PHASE_NAMES[i]] = Percentiles(phases_[static_cast<size_t>(i)]);
   frame["total_ms"] = frameSeconds_ * 1000.0;
   j["frame_time"] = frame;
+  const double awakeMean = physicsSteps_ ? static_cast<double>(awakeBodySteps_) / physicsSteps_ : 0.0;
   j["physics"] = {{"steps", physicsSteps_},
                   {"total_ms", physicsSeconds_ * 1000.0},
                   {"mean_step_us", physicsSteps_ ? physicsSeconds_ * 1e6 / physicsSteps_ : 0.0},
-                  {"simulate_ms", simulateSeconds_ * 1000.0}};
+                  {"simulate_ms", simulateSeconds_ * 1000.0},
+                  {"awake_bodies_mean", awakeMean},
+                  {"awake_bodies_max", awakeBodiesMax_}};
   nlohmann::json loads = nlohmann::json::array();
   for (const SceneLoad& l : sceneLoads_)
     loads.push_back(

@@ -5,6 +5,7 @@
 // clock reads per phase per frame, and the percentiles come from fixed histograms, so a run of
 // any length holds the same memory (one small record per scene load aside).
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -55,6 +56,11 @@ class FrameStats {
   }
   // The physics engine's own simulation inside a step (without our sync and events).
   void AddSimulate(double seconds) { simulateSeconds_ += seconds; }
+  // Dynamic bodies awake after a physics step (the ones the next step simulates).
+  void AddAwakeBodies(int64_t count) {
+    awakeBodySteps_ += count;
+    awakeBodiesMax_ = std::max(awakeBodiesMax_, count);
+  }
   // The load itself; the whole frame it ran in is added at the end of that frame.
   void AddSceneLoad(int index, double seconds);
   // Free-form report lists (the game adds "matches").
@@ -102,6 +108,8 @@ class FrameStats {
   int64_t physicsSteps_ = 0;
   double physicsSeconds_ = 0.0;
   double simulateSeconds_ = 0.0;
+  int64_t awakeBodySteps_ = 0;
+  int64_t awakeBodiesMax_ = 0;
   std::vector<SceneLoad> sceneLoads_;
   bool loadThisFrame_ = false;
   nlohmann::json entries_ = nlohmann::json::object();

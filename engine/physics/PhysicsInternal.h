@@ -124,6 +124,13 @@ struct BodyRec {
   bool hasPrev = false;
   Vector3 velocityIn;  // going into the last step: what a contact of that step met
   std::vector<JointRec*> joints;
+  // Settling of a jointed figure: the pose its stillness is measured from, and for how long
+  // (seconds of simulation) the whole figure stayed near it.
+  Pose restAnchor;
+  bool hasRestAnchor = false;
+  float restTime = 0.0f;
+  bool restSlept = false;  // put to sleep by the settling rule, and not woken since
+  int64_t groupStamp = -1;
 };
 
 struct JointRec {
@@ -200,6 +207,7 @@ struct Impl {
   void ApplyQueued(BodyRec& rec);
   void Sweep();
   void WriteBack();
+  void SettleJointedFigures(float dt);
   void CollectPairs(std::vector<PairRec>& triggers, std::vector<PairRec>& contacts);
   void Deliver(const PairRec& p, int kind);
   void DispatchEvents(const std::vector<PairRec>& triggerEnters, const std::vector<PairRec>& triggerExits,

@@ -251,6 +251,10 @@ void Impl::Step(float dt) {
     engine.Stats().AddSimulate(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   WriteBack();
+  SettleJointedFigures(dt);
+  engine.Stats().AddAwakeBodies(std::count_if(bodies.begin(), bodies.end(), [](const BodyRec* b) {
+    return b->inWorld && !b->kinematicInWorld && b->rb->isActive();
+  }));
 
   std::vector<PairRec> triggers, contacts;
   CollectPairs(triggers, contacts);
@@ -296,6 +300,91 @@ void Impl::Step(float dt) {
   contactPairs = std::move(contacts);
 
   DispatchEvents(triggerEnters, triggerExits, contactEnters);
+}
+
+namespace {
+
+// A jointed figure at rest does not go quiet by itself: its small end bodies (hands, feet) keep
+// trembling against their joint limits and the ground, now and then faster than any sleeping
+// threshold, and one trembling body keeps its whole island awake. So stillness is judged by
+// where the bodies are, not how fast they move: a figure none of whose bodies strayed further
+// than these from where they were, for SETTLE_TIME, is put to sleep as a whole. Contacts wake it
+// as they wake any sleeping island.
+constexpr float SETTLE_DRIFT = 0.05f;  // units, centre of mass
+constexpr float SETTLE_TURN = 0.5f;    // radians
+constexpr float SETTLE_TIME = 1.0f;    // seconds of simulation
+
+float TurnBetween(const Quaternion& a, const Quaternion& b) {
+  float d = std::min(std::fabs(Quaternion::Dot(a, b)), 1.0f);
+  return 2.0f * std::acos(d);
+}
+
+}  // namespace
+
+void Impl::SettleJointedFigures(float dt) {
+  std::vector<BodyRec*> group;
+  for (BodyRec* seed : bodies) {
+    bool dynamic = seed->inWorld && !seed->kinematicInWorld;
+    if (!dynamic || seed->joints.empty()) {
+      seed->hasRestAnchor = false;
+      seed->restTime = 0.0f;
+      seed->restSlept = false;
+      continue;
+    }
+    if (seed->groupStamp == steps) continue;
+    // The figure: every dynamic body reachable through joints.
+    group.clear();
+    group.push_back(seed);
+    seed->groupStamp = steps;
+    for (size_t i = 0; i < group.size(); ++i)
+      for (JointRec* j : group[i]->joints)
+        for (BodyRec* other : {j->a, j->b})
+          if (other && other->groupStamp != steps && other->inWorld && !other->kinematicInWorld) {
+            other->groupStamp = steps;
+            group.push_back(other);
+          }
+
+    bool anyActive = false, woken = false, anchored = true;
+    float time = SETTLE_TIME * 2.0f;
+    for (BodyRec* b : group) {
+      bool active = b->rb->isActive();
+      anyActive |= active;
+      woken |= active && b->restSlept;
+      anchored &= b->hasRestAnchor;
+      time = std::min(time, b->restTime);
+    }
+    if (!anyActive) continue;  // asleep: nothing to measure
+
+    bool still = anchored && !woken;
+    if (still)
+      for (BodyRec* b : group) {
+        Pose now = PoseFromBt(b->rb->getCenterOfMassTransform());
+        if (Vector3::Distance(now.position, b->restAnchor.position) > SETTLE_DRIFT ||
+            TurnBetween(now.rotation, b->restAnchor.rotation) > SETTLE_TURN) {
+          still = false;
+          break;
+        }
+      }
+    if (!still) {
+      for (BodyRec* b : group) {
+        b->restAnchor = PoseFromBt(b->rb->getCenterOfMassTransform());
+        b->hasRestAnchor = true;
+        b->restTime = 0.0f;
+        b->restSlept = false;
+      }
+      continue;
+    }
+    time += dt;
+    bool sleep = time >= SETTLE_TIME;
+    for (BodyRec* b : group) {
+      b->restTime = time;
+      if (!sleep) continue;
+      b->rb->setLinearVelocity(btVector3(0, 0, 0));
+      b->rb->setAngularVelocity(btVector3(0, 0, 0));
+      b->rb->forceActivationState(ISLAND_SLEEPING);
+      b->restSlept = true;
+    }
+  }
 }
 
 }  // namespace physics_internal

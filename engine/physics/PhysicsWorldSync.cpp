@@ -579,6 +579,9 @@ void Impl::BuildJoint(JointRec& rec) {
   rec.constraint = c;
   rec.dirty = false;
   world->addConstraint(c, true);
+  // A joint built or changed (limits off, another body) may set resting bodies moving.
+  a->rb->activate(true);
+  if (b) b->rb->activate(true);
   a->joints.push_back(&rec);
   if (b) b->joints.push_back(&rec);
 }
