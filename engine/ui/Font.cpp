@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 #include <stb/stb_truetype.h>
@@ -35,7 +34,16 @@ std::unique_ptr<Font> Font::Load(const std::string& path, Log& log) {
     log.Error("UI: cannot open font " + path + ": " + std::strerror(errno));
     return nullptr;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the known size: a stream iterator goes byte by byte through ~700 KB at start-up.
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (!bytes.empty()) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  if (!in) {
+    log.Error("UI: cannot read font " + path + ": " + std::strerror(errno));
+    return nullptr;
+  }
   auto font = std::unique_ptr<Font>(new Font());
   font->impl_ = std::make_unique<Impl>();
   Impl& impl = *font->impl_;
