@@ -2,14 +2,16 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <thread>
 
 #include <GLES3/gl3.h>
-#include <stb/stb_image_write.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Preferences.h"
@@ -42,6 +44,51 @@ void KeepGlDriversLoaded() {
         "libEGL_mesa.so.0", "libGLX_mesa.so.0"})
     dlopen(lib, RTLD_NOW | RTLD_NODELETE);
 #endif
+}
+
+// An 8-bit RGBA PNG of a frame read back from GL (rows bottom-up), written top row first.
+// zlib's fastest level on unfiltered rows: through stb's encoder, even at its fastest setting,
+// the screenshot was a tenth of a cold start.
+bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> raw((row + 1) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    uint8_t* out = raw.data() + (row + 1) * static_cast<size_t>(y);
+    out[0] = 0;  // filter: none
+    std::copy_n(rgba.data() + row * static_cast<size_t>(h - 1 - y), row, out + 1);
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK)
+    return false;
+  packed.resize(packedSize);
+
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto be32 = [&file](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  auto chunk = [&](const char* type, const uint8_t* data, size_t size) {
+    be32(static_cast<uint32_t>(size));
+    size_t start = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data, data + size);
+    be32(static_cast<uint32_t>(crc32(0, file.data() + start, static_cast<uInt>(size + 4))));
+  };
+  uint8_t header[13] = {};
+  for (int k = 0; k < 4; ++k) {
+    header[k] = static_cast<uint8_t>(static_cast<uint32_t>(w) >> (24 - 8 * k));
+    header[4 + k] = static_cast<uint8_t>(static_cast<uint32_t>(h) >> (24 - 8 * k));
+  }
+  header[8] = 8;  // bits per channel
+  header[9] = 6;  // RGBA
+  chunk("IHDR", header, sizeof(header));
+  chunk("IDAT", packed.data(), packed.size());
+  chunk("IEND", nullptr, 0);
+
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 std::string GlString(GLenum name) {
@@ -439,13 +486,7 @@ bool Platform::SaveScreenshot(const std::string& path) {
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  // Fast settings: a 540x960 frame takes ~45 ms instead of ~150 ms, for a slightly larger file.
-  stbi_write_png_compression_level = 1;
-  stbi_write_force_png_filter = 0;
-  stbi_flip_vertically_on_write(1);  // GL rows run bottom-up
-  int ok = stbi_write_png(path.c_str(), m.frameW, m.frameH, 4, m.frame.data(), m.frameW * 4);
-  stbi_flip_vertically_on_write(0);
-  if (!ok) {
+  if (!WritePng(path, m.frameW, m.frameH, m.frame)) {
     if (log) log->Error("Platform: cannot write the screenshot " + path);
     return false;
   }

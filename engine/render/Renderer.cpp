@@ -206,7 +206,7 @@ void NormalMatrix(const Matrix4& m, float out[9], bool& mirrored) {
 
 Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
   EffectsSystem::Ensure(engine);
-  impl_->ready = impl_->BuildPrograms();
+  impl_->ready = impl_->BuildShared();
 }
 
 Renderer::~Renderer() { impl_->Release(); }
@@ -267,36 +267,56 @@ void Renderer::ReleaseTexture(const Sprite& sprite) {
 
 // --- set-up -----------------------------------------------------------------------------------
 
-bool Renderer::Impl::BuildPrograms() {
-  Log& log = engine.GetLog();
-  meshProgram.id = Link(log, MESH_VS, MESH_FS, "mesh");
-  fxProgram.id = Link(log, FX_VS, FX_FS, "effects");
-  uiProgram.id = Link(log, UI_VS, UI_FS, "ui");
-  if (!meshProgram.id || !fxProgram.id || !uiProgram.id) return false;
-
-  auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+bool Renderer::Impl::EnsureMeshProgram() {
   MeshProgram& m = meshProgram;
-  m.model = loc(m.id, "uModel");
-  m.viewProj = loc(m.id, "uViewProj");
-  m.normalMat = loc(m.id, "uNormalMat");
-  m.color = loc(m.id, "uColor");
-  m.emission = loc(m.id, "uEmission");
-  m.mode = loc(m.id, "uMode");
-  m.useTex = loc(m.id, "uUseTex");
-  m.tex = loc(m.id, "uTex");
-  m.lightDir = loc(m.id, "uLightDir");
-  m.lightColor = loc(m.id, "uLightColor");
-  m.sky = loc(m.id, "uSky");
-  m.ground = loc(m.id, "uGround");
-  m.cameraPos = loc(m.id, "uCameraPos");
-  m.fogColor = loc(m.id, "uFogColor");
-  m.fog = loc(m.id, "uFog");
-  fxProgram.viewProj = loc(fxProgram.id, "uViewProj");
-  fxProgram.shape = loc(fxProgram.id, "uShape");
-  uiProgram.screen = loc(uiProgram.id, "uScreen");
-  uiProgram.texMode = loc(uiProgram.id, "uTexMode");
-  uiProgram.tex = loc(uiProgram.id, "uTex");
+  if (m.tried) return m.id != 0;
+  m.tried = true;
+  m.id = Link(engine.GetLog(), MESH_VS, MESH_FS, "mesh");
+  if (!m.id) return ready = false;
+  auto loc = [&m](const char* n) { return glGetUniformLocation(m.id, n); };
+  m.model = loc("uModel");
+  m.viewProj = loc("uViewProj");
+  m.normalMat = loc("uNormalMat");
+  m.color = loc("uColor");
+  m.emission = loc("uEmission");
+  m.mode = loc("uMode");
+  m.useTex = loc("uUseTex");
+  m.tex = loc("uTex");
+  m.lightDir = loc("uLightDir");
+  m.lightColor = loc("uLightColor");
+  m.sky = loc("uSky");
+  m.ground = loc("uGround");
+  m.cameraPos = loc("uCameraPos");
+  m.fogColor = loc("uFogColor");
+  m.fog = loc("uFog");
+  return true;
+}
 
+bool Renderer::Impl::EnsureFxProgram() {
+  FxProgram& f = fxProgram;
+  if (f.tried) return f.id != 0;
+  f.tried = true;
+  f.id = Link(engine.GetLog(), FX_VS, FX_FS, "effects");
+  if (!f.id) return ready = false;
+  f.viewProj = glGetUniformLocation(f.id, "uViewProj");
+  f.shape = glGetUniformLocation(f.id, "uShape");
+  return true;
+}
+
+bool Renderer::Impl::EnsureUiProgram() {
+  UiProgram& u = uiProgram;
+  if (u.tried) return u.id != 0;
+  u.tried = true;
+  u.id = Link(engine.GetLog(), UI_VS, UI_FS, "ui");
+  if (!u.id) return ready = false;
+  u.screen = glGetUniformLocation(u.id, "uScreen");
+  u.texMode = glGetUniformLocation(u.id, "uTexMode");
+  u.tex = glGetUniformLocation(u.id, "uTex");
+  return true;
+}
+
+// Buffers and the white texture every program draws with; the programs come on first use.
+bool Renderer::Impl::BuildShared() {
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTexture);
   glBindTexture(GL_TEXTURE_2D, whiteTexture);
@@ -509,6 +529,7 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
     ground = scene.light->ambientGround;
   }
 
+  if (!EnsureMeshProgram()) return;
   const MeshProgram& p = meshProgram;
   glUseProgram(p.id);
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);

@@ -173,7 +173,7 @@ void Renderer::Impl::BuildEffects(const Camera& camera) {
 }
 
 void Renderer::Impl::DrawFx(const Matrix4& viewProj) {
-  if (fx.empty() || fxBatches.empty()) return;
+  if (fx.empty() || fxBatches.empty() || !EnsureFxProgram()) return;
   glUseProgram(fxProgram.id);
   glUniformMatrix4fv(fxProgram.viewProj, 1, GL_FALSE, viewProj.m);
   glBindVertexArray(fxVao);
@@ -192,7 +192,7 @@ void Renderer::Impl::DrawFx(const Matrix4& viewProj) {
 }
 
 void Renderer::Impl::DrawDebugLines(const Matrix4& viewProj) {
-  if (frameDebugLines.empty()) return;
+  if (frameDebugLines.empty() || !EnsureFxProgram()) return;
   fx.clear();
   for (const DebugLine& l : frameDebugLines) {
     fx.push_back({l.from.x, l.from.y, l.from.z, l.color.r, l.color.g, l.color.b, l.color.a, 0, 0});

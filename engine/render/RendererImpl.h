@@ -27,16 +27,19 @@ struct Renderer::Impl {
 
   struct MeshProgram {
     unsigned id = 0;
+    bool tried = false;  // linked or failed once: never linked twice
     int model = -1, viewProj = -1, normalMat = -1, color = -1, emission = -1, mode = -1, useTex = -1,
         tex = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1, cameraPos = -1, fogColor = -1,
         fog = -1;
   };
   struct FxProgram {
     unsigned id = 0;
+    bool tried = false;  // linked or failed once: never linked twice
     int viewProj = -1, shape = -1;
   };
   struct UiProgram {
     unsigned id = 0;
+    bool tried = false;  // linked or failed once: never linked twice
     int screen = -1, texMode = -1, tex = -1;
   };
   struct GpuMesh {
@@ -97,7 +100,13 @@ struct Renderer::Impl {
   RenderStats current, last;
 
   // Renderer.cpp
-  bool BuildPrograms();
+  bool BuildShared();
+  // Each program is linked on first use, so a screen that never draws effects (or a world)
+  // never pays the driver's compile for them. False if it cannot be built; the error is
+  // logged on the one try.
+  bool EnsureMeshProgram();
+  bool EnsureFxProgram();
+  bool EnsureUiProgram();
   void Gather();
   void DrawCamera(const Camera& camera);
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);

@@ -42,7 +42,7 @@ unsigned Renderer::Impl::TextureFor(const Sprite* sprite) {
 }
 
 void Renderer::Impl::DrawUi(const UiDrawList& list) {
-  if (list.cmds.empty() || list.vertices.empty()) return;
+  if (list.cmds.empty() || list.vertices.empty() || !EnsureUiProgram()) return;
   const Input& in = engine.GetInput();
   glViewport(0, 0, in.ScreenWidth(), in.ScreenHeight());
   glDisable(GL_DEPTH_TEST);

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
+#include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
 #include "engine/core/Log.h"
@@ -35,7 +35,16 @@ std::unique_ptr<Font> Font::Load(const std::string& path, Log& log) {
     log.Error("UI: cannot open font " + path + ": " + std::strerror(errno));
     return nullptr;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the known size: a stream iterator goes byte by byte through ~700 KB at start-up.
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (!bytes.empty()) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  if (!in) {
+    log.Error("UI: cannot read font " + path + ": " + std::strerror(errno));
+    return nullptr;
+  }
   auto font = std::unique_ptr<Font>(new Font());
   font->impl_ = std::make_unique<Impl>();
   Impl& impl = *font->impl_;
@@ -136,15 +145,26 @@ bool Font::Pack(int sizeClass) {
   float em = CLASS_EM[sizeClass];
   // Start from a square that fits the glyphs' oversampled area with room to spare, and grow
   // the height until the range packs.
+  // The glyphs' boxes are fitted first and rasterised only into the height that holds them all
+  // (what stb's one-call packing does, without rasterising into every height that is too small).
   int width = sizeClass == 0 ? 256 : sizeClass == 1 ? 512 : 1024;
   for (int height = width / 2; height <= 2 * width; height *= 2) {
     std::vector<unsigned char> coverage(static_cast<size_t>(width * height));
     stbtt_pack_context ctx;
     if (!stbtt_PackBegin(&ctx, coverage.data(), width, height, 0, 1, nullptr)) break;
     stbtt_PackSetOversampling(&ctx, OVERSAMPLE, OVERSAMPLE);
-    stbtt_packedchar chars[CHAR_COUNT];
-    int ok = stbtt_PackFontRange(&ctx, impl_->bytes.data(), 0, STBTT_POINT_SIZE(em), FIRST_CHAR, CHAR_COUNT,
-                                 chars);
+    stbtt_packedchar chars[CHAR_COUNT] = {};
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(em);
+    range.first_unicode_codepoint_in_range = FIRST_CHAR;
+    range.num_chars = CHAR_COUNT;
+    range.chardata_for_range = chars;
+    stbrp_rect rects[CHAR_COUNT];
+    int n = stbtt_PackFontRangesGatherRects(&ctx, &impl_->info, &range, 1, rects);
+    stbtt_PackFontRangesPackRects(&ctx, rects, n);
+    bool fits = true;
+    for (int i = 0; i < n; ++i) fits = fits && rects[i].was_packed;
+    int ok = fits && stbtt_PackFontRangesRenderIntoRects(&ctx, &impl_->info, &range, 1, rects);
     stbtt_PackEnd(&ctx);
     if (!ok) continue;
 

@@ -91,7 +91,8 @@ class ScreenshotTest : public ::testing::Test {
                                                     std::make_shared<Material>(Color{0.55f, 0.3f, 0.15f, 1}));
     ballRenderer->castBlobShadow = true;
 
-    auto* line = engine.CreateObject("Aim line")->AddComponent<LineRenderer>();
+    aimLine = engine.CreateObject("Aim line");
+    auto* line = aimLine->AddComponent<LineRenderer>();
     line->SetPositions({{-2, 0.05f, -1}, {0, 0.05f, -1}, {2, 0.05f, -1}});
     line->SetWidth(0.12f);
     line->SetColors({0.9f, 0.15f, 0.15f, 1}, {0.9f, 0.15f, 0.15f, 1});
@@ -132,6 +133,7 @@ class ScreenshotTest : public ::testing::Test {
   SceneObject* box = nullptr;
   SceneObject* ball = nullptr;
   MeshRenderer* ballRenderer = nullptr;
+  SceneObject* aimLine = nullptr;
   Sprite image;
   UiDrawList ui;
 };
@@ -179,6 +181,54 @@ TEST_F(ScreenshotTest, DemoSceneHasItsColoursWhereTheCameraPutsThem) {
     for (int x = 0; x < SIZE; ++x) darkest = std::min(darkest, Luma(At(x, y)));
   EXPECT_GT(darkest, 30);
 }
+
+// Programs are linked on the first frame that draws with them: one first needed frames after the
+// start must draw as if it had been there from the start.
+enum class Missing { Camera, Effects, Ui };
+class LateProgramTest : public ScreenshotTest, public ::testing::WithParamInterface<Missing> {};
+
+TEST_P(LateProgramTest, AProgramFirstNeededLaterDrawsAsFromTheStart) {
+  UiDrawList full = ui;
+  switch (GetParam()) {
+    case Missing::Camera: camera->SetEnabled(false); break;
+    case Missing::Effects:
+      ballRenderer->castBlobShadow = false;
+      box->GetComponent<MeshRenderer>()->castBlobShadow = false;
+      aimLine->SetActive(false);
+      break;
+    case Missing::Ui: ui.Clear(); break;
+  }
+  Frame();
+  camera->SetEnabled(true);
+  ballRenderer->castBlobShadow = true;
+  box->GetComponent<MeshRenderer>()->castBlobShadow = true;
+  aimLine->SetActive(true);
+  ui = full;
+  Frame();
+  ExpectRgb(At(128, 228), {42, 72, 144}, 4, "UI panel blended over the sky");
+  ExpectRgb(At(40, 44), {230, 40, 40}, 2, "image top-left");
+  Rgb crate = AtWorld(box->Position());
+  EXPECT_GT(crate.r, 120) << "the lit crate";
+  EXPECT_GT(crate.g, crate.b);
+  Rgb line = AtWorld({0.3f, 0.05f, -1});
+  EXPECT_GT(line.r, 150) << "the aim line";
+  EXPECT_LT(line.g, 110);
+  Rgb shadowed = AtWorld({1.1f, 0, 0.35f});
+  EXPECT_LT(Luma(shadowed), Luma(AtWorld({2.5f, 0, 0.35f})) - 12) << "the ball's blob shadow";
+  EXPECT_FALSE(engine.GetLog().Contains("did not"));
+}
+
+std::string MissingName(const ::testing::TestParamInfo<Missing>& info) {
+  switch (info.param) {
+    case Missing::Camera: return "Camera";
+    case Missing::Effects: return "Effects";
+    case Missing::Ui: return "Ui";
+  }
+  return "?";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstFrameWithout, LateProgramTest,
+                         ::testing::Values(Missing::Camera, Missing::Effects, Missing::Ui), MissingName);
 
 TEST_F(ScreenshotTest, BlobShadowDarkensTheGroundUnderTheBall) {
   Vector3 ground{1.1f, 0, 0.35f};  // just in front of the ball's foot point, in view
