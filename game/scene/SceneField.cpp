@@ -25,6 +25,39 @@ namespace {
 
 constexpr float FIELD_HALF_WIDTH = 26.0f;
 
+// The field's chalk marks as flat quads just above the turf (the turf is at 0, the end zone at
+// 0.005): yard lines every 5 units, the 10s broader than the 5s and the goal line broadest,
+// both sidelines and the end line, and a hash mark at every other yard. The hashes stand close
+// to the middle, as on a real field, where the camera behind the offense still sees them when
+// the nearest yard line has left the bottom of a tall screen.
+std::shared_ptr<const Mesh> FieldLines() {
+  constexpr float TOP = 0.02f;
+  constexpr float HASH_X = 3.1f;
+  MeshData d;
+  auto quad = [&d](float x0, float z0, float x1, float z1) {
+    auto base = static_cast<uint32_t>(d.positions.size());
+    for (Vector3 p :
+         {Vector3{x0, TOP, z0}, Vector3{x0, TOP, z1}, Vector3{x1, TOP, z1}, Vector3{x1, TOP, z0}}) {
+      d.positions.push_back(p);
+      d.normals.push_back(Vector3::Up());
+    }
+    // Counter-clockwise seen from above: Cross(b - a, c - a) points up.
+    d.indices.insert(d.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  auto across = [&](float z, float width) {
+    quad(-FIELD_HALF_WIDTH, z - width * 0.5f, FIELD_HALF_WIDTH, z + width * 0.5f);
+  };
+  for (int z = 0; z <= 100; z += 5) across(static_cast<float>(z), z == 100 ? 0.5f : (z % 10 ? 0.14f : 0.22f));
+  for (float side : {-1.0f, 1.0f})
+    quad(side * FIELD_HALF_WIDTH - 0.2f, -10.0f, side * FIELD_HALF_WIDTH + 0.2f, 120.0f);
+  across(110.0f, 0.4f);
+  for (int z = 1; z < 100; ++z)
+    if (z % 5)
+      for (float x : {-HASH_X, HASH_X})
+        quad(x - 0.4f, static_cast<float>(z) - 0.06f, x + 0.4f, static_cast<float>(z) + 0.06f);
+  return Mesh::FromData(std::move(d), "field lines");
+}
+
 void BuildPosts(Engine& e, SceneObject* field) {
   SharedMeshes& meshes = SharedMeshes::Of(e);
   SceneObject* posts = e.CreateObject("GoalPosts", field);
@@ -125,19 +158,9 @@ void BuildField(Engine& e) {
   }
   AddMesh(e, field, "EndZone", meshes.Plane(2 * FIELD_HALF_WIDTH, 10), endZone, {0, 0.005f, 105});
 
-  // Yard lines every 10 units, the goal line thicker; sidelines along both edges.
-  for (int z = 0; z <= 100; z += 10)
-    AddMesh(e, field, "YardLine", meshes.Box({2 * FIELD_HALF_WIDTH, 0.02f, z == 100 ? 0.5f : 0.22f}), white,
-            {0, 0.01f, static_cast<float>(z)});
-  for (float side : {-1.0f, 1.0f})
-    AddMesh(e, field, "Sideline", meshes.Box({0.4f, 0.02f, 130}), white,
-            {side * FIELD_HALF_WIDTH, 0.01f, 55});
-  AddMesh(e, field, "EndLine", meshes.Box({2 * FIELD_HALF_WIDTH, 0.02f, 0.4f}), white, {0, 0.01f, 110});
-  // Hash marks.
-  for (int z = 1; z < 100; ++z)
-    if (z % 10)
-      for (float x : {-6.0f, 6.0f})
-        AddMesh(e, field, "Hash", meshes.Box({0.8f, 0.02f, 0.12f}), white, {x, 0.01f, static_cast<float>(z)});
+  // The chalk, one mesh on one object: drawn, never touched (no collider).
+  AddMesh(e, field, "FieldLines", meshes.Get("field lines", Vector3::Zero(), 0, 0, FieldLines), white,
+          Vector3::Zero());
 
   // Yard numbers as world-space labels near both sidelines, counting up to 50 and back.
   for (int z = 10; z <= 90; z += 10) {

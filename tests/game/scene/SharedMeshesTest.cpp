@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Handle.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/scene/FootballMesh.h"
 #include "game/scene/SharedMeshes.h"
@@ -142,8 +144,8 @@ std::vector<MeshRenderer*> Named(Engine& e, const std::string& name) {
 
 TEST_F(SceneReloadTest, AReloadBuildsNewObjectsOnTheMeshesOfTheFirstLoad) {
   // Figures' pieces, a ball's parts, the offense's ring and mark, the field and the posts.
-  const char* names[] = {"Look.Helmet", "Look.Chest", "Look.Shoe", "Model",    "Laces", "Selection",
-                         "Pointer",     "Ground",     "Stripe",    "Sideline", "Post",  "UprightLeft"};
+  const char* names[] = {"Look.Helmet", "Look.Chest", "Look.Shoe", "Model",      "Laces", "Selection",
+                         "Pointer",     "Ground",     "Stripe",    "FieldLines", "Post",  "UprightLeft"};
   E().Step();
   std::map<std::string, std::vector<std::shared_ptr<const Mesh>>> before;
   std::vector<Handle<SceneObject>> oldObjects;
@@ -169,6 +171,30 @@ TEST_F(SceneReloadTest, AReloadBuildsNewObjectsOnTheMeshesOfTheFirstLoad) {
     ASSERT_EQ(found.size(), before[name].size()) << name;
     for (size_t i = 0; i < found.size(); ++i)
       EXPECT_EQ(found[i]->GetMesh(), before[name][i]) << name << " " << i;
+  }
+}
+
+TEST_F(SceneReloadTest, EveryYardHasChalkNearTheMiddleAndNoneOfItIsSolid) {
+  E().Step();
+  std::vector<MeshRenderer*> lines = Named(E(), "FieldLines");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0]->Object().GetComponentsInHierarchy<Collider>(true).empty());
+  // The camera behind the offense sees about four units either side of the middle at the bottom
+  // of a tall screen: whichever yard the offense is on, a mark crosses that strip there.
+  const Mesh& m = *lines[0]->GetMesh();
+  for (int yard = 0; yard <= 100; ++yard) {
+    bool marked = false;
+    for (size_t t = 0; t + 2 < m.Indices().size() && !marked; t += 3) {
+      float xMin = 1e9f, xMax = -1e9f, zMin = 1e9f, zMax = -1e9f;
+      for (size_t k = 0; k < 3; ++k) {
+        Vector3 p = m.Positions()[m.Indices()[t + k]];
+        xMin = std::min(xMin, p.x), xMax = std::max(xMax, p.x);
+        zMin = std::min(zMin, p.z), zMax = std::max(zMax, p.z);
+      }
+      float z = static_cast<float>(yard);
+      marked = xMax > -4.0f && xMin < 4.0f && zMin <= z + 0.1f && zMax >= z - 0.1f;
+    }
+    EXPECT_TRUE(marked) << "no chalk near the middle at yard " << yard;
   }
 }
 
