@@ -19,7 +19,9 @@ using namespace engine;
 
 namespace {
 
-std::unique_ptr<Engine> MidPlay() {
+// The game installed on a fresh engine, its first frame (and with it the first scene load) not
+// yet run.
+std::unique_ptr<Engine> Installed() {
   game::LevelManager::ResetStatics();
   game::FlagsAndNames::ResetStatics();
   EngineConfig c;
@@ -31,6 +33,11 @@ std::unique_ptr<Engine> MidPlay() {
   e->SetPreferences(std::move(prefs));
   game::InstallGame(*e, {});
   game::LevelManager::inGame = true;
+  return e;
+}
+
+std::unique_ptr<Engine> MidPlay() {
+  std::unique_ptr<Engine> e = Installed();
   e->Step();
   return e;
 }
@@ -99,5 +106,20 @@ static void BM_GameSceneLoad(benchmark::State& state) {
   state.counters["objects"] = e->ObjectCount();
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+// The first scene load of an engine and the rest of its frame: everything made once per engine
+// (meshes, sprites, assets read from disk) is made here.
+static void BM_GameFirstSceneLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Engine> e = Installed();
+    state.ResumeTiming();
+    e->Step();
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GameFirstSceneLoad)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/scene/FigureBuilder.h"
+#include "game/scene/SharedMeshes.h"
 
 namespace game {
 
@@ -68,15 +69,16 @@ const Piece PIECES[] = {
 };
 // clang-format on
 
-std::shared_ptr<const Mesh> MakeMesh(Form form, Vector3 size) {
+// Figures of one height share these (per engine); the materials stay each figure's own.
+std::shared_ptr<const Mesh> MakeMesh(SharedMeshes& meshes, Form form, Vector3 size) {
   // Few segments: the look is low-poly on purpose, and 30 figures stay cheap.
   switch (form) {
-    case Form::Capsule: return Mesh::Capsule(size.x, size.y, 10, 3);
-    case Form::Sphere: return Mesh::Sphere(size.x, 12, 8);
-    case Form::Box: return Mesh::Box(size);
-    case Form::Cylinder: return Mesh::Cylinder(size.x, size.y, 10);
+    case Form::Capsule: return meshes.Capsule(size.x, size.y, 10, 3);
+    case Form::Sphere: return meshes.Sphere(size.x, 12, 8);
+    case Form::Box: return meshes.Box(size);
+    case Form::Cylinder: return meshes.Cylinder(size.x, size.y, 10);
   }
-  return Mesh::Box(size);
+  return meshes.Box(size);
 }
 
 }  // namespace
@@ -149,12 +151,14 @@ void FigureLook::Dress(const FigureParts& parts, float height) const {
   for (const Piece& p : PIECES) {
     SceneObject* bone = parts.Bone(p.bone);
     if (!bone) continue;
-    SceneObject* o = bone->GetEngine().CreateObject(p.name, bone);
+    Engine& e = bone->GetEngine();
+    SceneObject* o = e.CreateObject(p.name, bone);
     o->SetLayer(bone->Layer());
     o->SetLocalPosition(p.position * k);
     o->SetLocalRotation(Quaternion::Euler(p.euler));
     o->SetLocalScale(p.scale);
-    auto* r = o->AddComponent<MeshRenderer>(MakeMesh(p.form, p.size * k), paints[static_cast<int>(p.paint)]);
+    auto* r = o->AddComponent<MeshRenderer>(MakeMesh(SharedMeshes::Of(e), p.form, p.size * k),
+                                            paints[static_cast<int>(p.paint)]);
     if (p.bone == HumanBone::Hips) {
       r->castBlobShadow = true;
       r->blobShadowRadius = 0.42f * k;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "game/scene/SharedMeshes.h"
+
 namespace game {
 
 using namespace engine;
@@ -31,6 +33,11 @@ std::shared_ptr<const Mesh> FootballMesh(float length, float radius, int segment
   for (Vector3& p : d.positions) p = {p.x, -p.z, p.y};
   for (Vector3& n : d.normals) n = {n.x, -n.z, n.y};
   return Mesh::FromData(std::move(d), "football");
+}
+
+std::shared_ptr<const Mesh> FootballMesh(Engine& e, float length, float radius, int segments, int rings) {
+  return SharedMeshes::Of(e).Get("football", {length, radius, 0}, segments, rings,
+                                 [&] { return FootballMesh(length, radius, segments, rings); });
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/match/GameServices.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GameSounds.h"
+#include "game/scene/SharedMeshes.h"
 #include "integration/bootstrap/IntegrationSubsystem.h"
 
 namespace game {
@@ -30,6 +31,7 @@ void InstallGame(engine::Engine& e, const GameInstallOptions& options) {
   e.AddModule(std::make_unique<GameServices>(sdks.social, sdks.ratePopup));
   GameSounds::Install(e);
   if (options.integration) Qel::Client::Integration::Runtime::Subsystem::RegisterWithEngine(e, sdks);
+  SharedMeshes::Of(e);  // before any frame walks the modules: see SharedMeshes::Of
   RegisterGameScene(e);
 }
 

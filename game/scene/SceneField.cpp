@@ -13,6 +13,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/Layers.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/SharedMeshes.h"
 
 namespace game {
 
@@ -24,25 +25,59 @@ namespace {
 
 constexpr float FIELD_HALF_WIDTH = 26.0f;
 
+// The field's chalk marks as flat quads just above the turf (the turf is at 0, the end zone at
+// 0.005): yard lines every 5 units, the 10s broader than the 5s and the goal line broadest,
+// both sidelines and the end line, and a hash mark at every other yard. The hashes stand close
+// to the middle, as on a real field, where the camera behind the offense still sees them when
+// the nearest yard line has left the bottom of a tall screen.
+std::shared_ptr<const Mesh> FieldLines() {
+  constexpr float TOP = 0.02f;
+  constexpr float HASH_X = 3.1f;
+  MeshData d;
+  auto quad = [&d](float x0, float z0, float x1, float z1) {
+    auto base = static_cast<uint32_t>(d.positions.size());
+    for (Vector3 p :
+         {Vector3{x0, TOP, z0}, Vector3{x0, TOP, z1}, Vector3{x1, TOP, z1}, Vector3{x1, TOP, z0}}) {
+      d.positions.push_back(p);
+      d.normals.push_back(Vector3::Up());
+    }
+    // Counter-clockwise seen from above: Cross(b - a, c - a) points up.
+    d.indices.insert(d.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  auto across = [&](float z, float width) {
+    quad(-FIELD_HALF_WIDTH, z - width * 0.5f, FIELD_HALF_WIDTH, z + width * 0.5f);
+  };
+  for (int z = 0; z <= 100; z += 5) across(static_cast<float>(z), z == 100 ? 0.5f : (z % 10 ? 0.14f : 0.22f));
+  for (float side : {-1.0f, 1.0f})
+    quad(side * FIELD_HALF_WIDTH - 0.2f, -10.0f, side * FIELD_HALF_WIDTH + 0.2f, 120.0f);
+  across(110.0f, 0.4f);
+  for (int z = 1; z < 100; ++z)
+    if (z % 5)
+      for (float x : {-HASH_X, HASH_X})
+        quad(x - 0.4f, static_cast<float>(z) - 0.06f, x + 0.4f, static_cast<float>(z) + 0.06f);
+  return Mesh::FromData(std::move(d), "field lines");
+}
+
 void BuildPosts(Engine& e, SceneObject* field) {
+  SharedMeshes& meshes = SharedMeshes::Of(e);
   SceneObject* posts = e.CreateObject("GoalPosts", field);
   posts->SetLocalPosition({0, 0, 110});
   auto yellow = Mat(Color::FromBytes(255, 212, 38));
   auto pad = Mat(Color::FromBytes(240, 240, 240));
   // Base post, crossbar at 3, uprights 2.8 either side up to 9.
-  MeshRenderer* base = AddMesh(e, posts, "Post", Mesh::Cylinder(0.12f, 3.0f), yellow, {0, 1.5f, 0.6f});
+  MeshRenderer* base = AddMesh(e, posts, "Post", meshes.Cylinder(0.12f, 3.0f), yellow, {0, 1.5f, 0.6f});
   base->castBlobShadow = true;
-  AddMesh(e, posts, "Padding", Mesh::Cylinder(0.2f, 1.6f), pad, {0, 0.8f, 0.6f});
-  AddMesh(e, posts, "Neck", Mesh::Box({0.2f, 0.2f, 0.8f}), yellow, {0, 3.0f, 0.3f});
-  MeshRenderer* bar = AddMesh(e, posts, "Crossbar", Mesh::Cylinder(0.1f, 5.8f), yellow, {0, 3.0f, 0});
+  AddMesh(e, posts, "Padding", meshes.Cylinder(0.2f, 1.6f), pad, {0, 0.8f, 0.6f});
+  AddMesh(e, posts, "Neck", meshes.Box({0.2f, 0.2f, 0.8f}), yellow, {0, 3.0f, 0.3f});
+  MeshRenderer* bar = AddMesh(e, posts, "Crossbar", meshes.Cylinder(0.1f, 5.8f), yellow, {0, 3.0f, 0});
   bar->Object().SetLocalRotation(Quaternion::Euler(0, 0, 90));
   for (float x : {-2.8f, 2.8f}) {
-    MeshRenderer* up = AddMesh(e, posts, x < 0 ? "UprightLeft" : "UprightRight", Mesh::Cylinder(0.09f, 6.0f),
+    MeshRenderer* up = AddMesh(e, posts, x < 0 ? "UprightLeft" : "UprightRight", meshes.Cylinder(0.09f, 6.0f),
                                yellow, {x, 6.0f, 0});
     BoxCollider* c = up->Object().AddComponent<BoxCollider>();
     c->SetSize({0.2f, 6.0f, 0.2f});
     up->Object().SetLayer(layers::POSTS);
-    AddMesh(e, &up->Object(), "Flag", Mesh::Box({0.05f, 0.5f, 0.3f}), Mat(Color::FromBytes(230, 60, 40)),
+    AddMesh(e, &up->Object(), "Flag", meshes.Box({0.05f, 0.5f, 0.3f}), Mat(Color::FromBytes(230, 60, 40)),
             {0, 3.2f, 0.15f});
   }
   BoxCollider* crossbar = bar->Object().AddComponent<BoxCollider>();
@@ -102,6 +137,7 @@ void BuildStands(Engine& e, SceneObject* field) {
 }  // namespace
 
 void BuildField(Engine& e) {
+  SharedMeshes& meshes = SharedMeshes::Of(e);
   SceneObject* field = e.CreateObject("Field");
   auto grassA = Mat(Color::FromBytes(76, 160, 70));
   auto grassB = Mat(Color::FromBytes(68, 148, 64));
@@ -109,30 +145,22 @@ void BuildField(Engine& e) {
   auto endZone = Mat(Color::FromBytes(190, 40, 45));
 
   // Surrounding ground, then the playing field in 10-unit mowing stripes from z = -10 to 120.
-  MeshRenderer* ground =
-      AddMesh(e, field, "Ground", Mesh::Plane(160, 260), Mat(Color::FromBytes(58, 128, 56)), {0, -0.02f, 55});
+  MeshRenderer* ground = AddMesh(e, field, "Ground", meshes.Plane(160, 260),
+                                 Mat(Color::FromBytes(58, 128, 56)), {0, -0.02f, 55});
   BoxCollider* floor = ground->Object().AddComponent<BoxCollider>();
   floor->SetSize({160, 1, 260});
   floor->SetCenter({0, -0.5f, 0});
   ground->Object().SetLayer(layers::GROUND);
   for (int i = 0; i < 13; ++i) {
     float z = -10.0f + 10.0f * i + 5.0f;
-    AddMesh(e, field, "Stripe", Mesh::Plane(2 * FIELD_HALF_WIDTH, 10), i % 2 ? grassA : grassB, {0, 0.0f, z});
+    AddMesh(e, field, "Stripe", meshes.Plane(2 * FIELD_HALF_WIDTH, 10), i % 2 ? grassA : grassB,
+            {0, 0.0f, z});
   }
-  AddMesh(e, field, "EndZone", Mesh::Plane(2 * FIELD_HALF_WIDTH, 10), endZone, {0, 0.005f, 105});
+  AddMesh(e, field, "EndZone", meshes.Plane(2 * FIELD_HALF_WIDTH, 10), endZone, {0, 0.005f, 105});
 
-  // Yard lines every 10 units, the goal line thicker; sidelines along both edges.
-  for (int z = 0; z <= 100; z += 10)
-    AddMesh(e, field, "YardLine", Mesh::Box({2 * FIELD_HALF_WIDTH, 0.02f, z == 100 ? 0.5f : 0.22f}), white,
-            {0, 0.01f, static_cast<float>(z)});
-  for (float side : {-1.0f, 1.0f})
-    AddMesh(e, field, "Sideline", Mesh::Box({0.4f, 0.02f, 130}), white, {side * FIELD_HALF_WIDTH, 0.01f, 55});
-  AddMesh(e, field, "EndLine", Mesh::Box({2 * FIELD_HALF_WIDTH, 0.02f, 0.4f}), white, {0, 0.01f, 110});
-  // Hash marks.
-  for (int z = 1; z < 100; ++z)
-    if (z % 10)
-      for (float x : {-6.0f, 6.0f})
-        AddMesh(e, field, "Hash", Mesh::Box({0.8f, 0.02f, 0.12f}), white, {x, 0.01f, static_cast<float>(z)});
+  // The chalk, one mesh on one object: drawn, never touched (no collider).
+  AddMesh(e, field, "FieldLines", meshes.Get("field lines", Vector3::Zero(), 0, 0, FieldLines), white,
+          Vector3::Zero());
 
   // Yard numbers as world-space labels near both sidelines, counting up to 50 and back.
   for (int z = 10; z <= 90; z += 10) {

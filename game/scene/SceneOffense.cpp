@@ -27,6 +27,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/Layers.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/SharedMeshes.h"
 
 namespace game {
 
@@ -115,7 +116,7 @@ SceneObject* BuildTeammate(Engine& e, SceneObject& players, int index) {
   sel->SetLocalPosition({0, 0.03f - HIP, 0});
   auto ringMat = Mat(Color(1, 1, 1, 1), Shading::Additive);
   ringMat->SetColor(Material::TINT_COLOR, Color(1, 1, 1, 0));
-  sel->AddComponent<MeshRenderer>(Mesh::Cylinder(1.0f, 0.02f, 32), ringMat);
+  sel->AddComponent<MeshRenderer>(SharedMeshes::Of(e).Cylinder(1.0f, 0.02f, 32), ringMat);
 
   // A pick collider on layer 8, generous enough for a thumb on a phone.
   SceneObject* pick = e.CreateObject("Pick", t);
@@ -212,11 +213,12 @@ SceneObject* BuildBall(Engine& e, SceneObject& players, const Skins& skin, int i
 SceneObject* BuildBallModel(Engine& e, SceneObject* parent, const std::string& name, const Skins& skin,
                             Vector3 scale) {
   MeshRenderer* mr =
-      AddMesh(e, parent, name, FootballMesh(0.3f, 0.1f), Mat(skin.Leather()), {0, 0, 0}, scale);
+      AddMesh(e, parent, name, FootballMesh(e, 0.3f, 0.1f), Mat(skin.Leather()), {0, 0, 0}, scale);
   SceneObject& m = mr->Object();
-  AddMesh(e, &m, "Laces", Mesh::Box({0.025f, 0.012f, 0.1f}), Mat(skin.Accent()), {0, 0.098f, 0});
+  AddMesh(e, &m, "Laces", SharedMeshes::Of(e).Box({0.025f, 0.012f, 0.1f}), Mat(skin.Accent()),
+          {0, 0.098f, 0});
   for (float z : {-0.1f, 0.1f})
-    AddMesh(e, &m, "Stripe", Mesh::Cylinder(0.088f, 0.018f, 16), Mat(skin.Accent()), {0, 0, z})
+    AddMesh(e, &m, "Stripe", SharedMeshes::Of(e).Cylinder(0.088f, 0.018f, 16), Mat(skin.Accent()), {0, 0, z})
         ->Object()
         .SetLocalRotation(Quaternion::Euler(90, 0, 0));
   return &m;
@@ -265,7 +267,7 @@ void BuildOffense(Engine& e, PlayerController& pc) {
   // it changes.
   SceneObject* markObj = e.CreateObject("CarrierMarker", &players);
   markObj->AddComponent<CarrierMarker>()->offense = &pc;
-  AddMesh(e, markObj, "Pointer", Mesh::Cone(0.3f, 0.55f, 20),
+  AddMesh(e, markObj, "Pointer", SharedMeshes::Of(e).Cone(0.3f, 0.55f, 20),
           Mat(Color::FromBytes(255, 214, 40), Shading::Unlit), {0, 0, 0})
       ->Object()
       .SetLocalRotation(Quaternion::Euler(180, 0, 0));

@@ -26,6 +26,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/GeneratedArt.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/SharedMeshes.h"
 
 namespace game {
 
@@ -240,8 +241,8 @@ DemoScene* BuildShowroom(Engine& e, GUIController& gc) {
   DemoScene* demo = t->AddComponent<DemoScene>();
   demo->speed = 70.0f;
   SceneObject* stand = e.CreateObject("Stand", t);
-  kit::AddMesh(e, stand, "Platter", Mesh::Cylinder(0.55f, 0.05f, 40), Mat(Color::FromBytes(112, 122, 142)),
-               {0, -0.4f, 0});
+  kit::AddMesh(e, stand, "Platter", SharedMeshes::Of(e).Cylinder(0.55f, 0.05f, 40),
+               Mat(Color::FromBytes(112, 122, 142)), {0, -0.4f, 0});
   const std::vector<Skins>& skins = Skins::Catalog(e);
   for (size_t i = 0; i < skins.size(); ++i) {
     // A little longer than in play, where the fat ball reads better from the high camera.
