@@ -268,6 +268,35 @@ TEST_F(ScreenshotTest, PngMatchesTheCapturedFrame) {
   EXPECT_EQ(mismatches, 0);
 }
 
+TEST_F(ScreenshotTest, OverdrawViewCountsTheFragmentsOfEveryPixel) {
+  renderer->SetOverdrawView(true);
+  ASSERT_TRUE(renderer->OverdrawView());
+  Frame();
+  struct Case {
+    const char* what;
+    int x, y;
+    int count;
+  };
+  const Case cases[] = {
+      {"sky: only the clear", 4, 252, 0},
+      {"UI panel over the sky", 128, 228, 1},
+      {"image over the field", 40, 20, 2},
+  };
+  for (const Case& c : cases) {
+    const std::array<uint8_t, 3> want = Renderer::OverdrawColor(c.count);
+    ExpectRgb(At(c.x, c.y), {want[0], want[1], want[2]}, 0, c.what);
+  }
+  const double mean = renderer->LastFrameStats().overdraw;
+  EXPECT_GT(mean, 0.5);
+  EXPECT_LT(mean, 3.0);
+  EXPECT_DOUBLE_EQ(renderer->OverdrawRunMean(), mean);
+
+  renderer->SetOverdrawView(false);
+  Frame();
+  ExpectRgb(At(4, 252), {135, 194, 235}, 2, "the normal view is back");
+  EXPECT_EQ(renderer->LastFrameStats().overdraw, 0.0);
+}
+
 TEST_F(ScreenshotTest, SavingWithoutACapturedFrameFailsWithAReason) {
   EXPECT_FALSE(platform.SaveScreenshot(::testing::TempDir() + "/never.png"));
   EXPECT_TRUE(engine.GetLog().Contains("no frame captured"));
