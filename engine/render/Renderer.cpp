@@ -227,7 +227,8 @@ void Renderer::SetOverdrawView(bool on) {
   if (on && !impl_->overdrawBuilt && impl_->ready) {
     impl_->overdrawBuilt = true;
     if (!impl_->BuildOverdrawPrograms()) {
-      impl_->engine.GetLog().Error("Renderer: the overdraw view's programs did not build; keeping the normal view");
+      impl_->engine.GetLog().Error(
+          "Renderer: the overdraw view's programs did not build; keeping the normal view");
       return;
     }
   }

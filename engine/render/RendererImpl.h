@@ -3,9 +3,9 @@
 // Private to the renderer's sources (Renderer*.cpp). GL names are held as plain unsigned ints so
 // that this header needs no GL header.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
