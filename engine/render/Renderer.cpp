@@ -512,8 +512,12 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
     float depth = Vector3::Dot(mr->Object().Position() - camPos, camFwd);
     (mr->CurrentMaterial().IsTransparent() ? transparent : opaque).push_back({mr, gpu, depth});
   }
-  // Opaque grouped by mesh (fewer buffer switches); transparent far to near.
-  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.gpu < b.gpu; });
+  // Opaque near to far, so that the depth test turns away what lies behind before it is shaded
+  // (the frame is fill-bound); equal depths grouped by mesh. Transparent far to near.
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.renderer->drawBehindOpaque != b.renderer->drawBehindOpaque) return b.renderer->drawBehindOpaque;
+    return a.depth != b.depth ? a.depth < b.depth : a.gpu < b.gpu;
+  });
   std::stable_sort(transparent.begin(), transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 

@@ -269,6 +269,7 @@ TEST_F(ScreenshotTest, PngMatchesTheCapturedFrame) {
 }
 
 TEST_F(ScreenshotTest, OverdrawViewCountsTheFragmentsOfEveryPixel) {
+  engine.FindObject("Field")->GetComponent<MeshRenderer>()->drawBehindOpaque = true;
   renderer->SetOverdrawView(true);
   ASSERT_TRUE(renderer->OverdrawView());
   Frame();
@@ -282,6 +283,12 @@ TEST_F(ScreenshotTest, OverdrawViewCountsTheFragmentsOfEveryPixel) {
       {"UI panel over the sky", 128, 228, 1},
       {"image over the field", 40, 20, 2},
   };
+  // The field goes after the other opaque meshes: behind the crate it fails the depth test
+  // unshaded.
+  Vector3 crate = camera->WorldToScreenPoint(box->Position());
+  const std::array<uint8_t, 3> one = Renderer::OverdrawColor(1);
+  ExpectRgb(At(static_cast<int>(crate.x), static_cast<int>(crate.y)), {one[0], one[1], one[2]}, 0,
+            "crate in front of the field");
   for (const Case& c : cases) {
     const std::array<uint8_t, 3> want = Renderer::OverdrawColor(c.count);
     ExpectRgb(At(c.x, c.y), {want[0], want[1], want[2]}, 0, c.what);
