@@ -54,7 +54,7 @@ const char* UsageText() {
          "                [--screenshot FILE] [--size WxH] [--autoplay] [--matches N] [--log FILE]\n"
          "                [--report FILE] [--ad-fill P] [--ad-delay S] [--fps] [--offline] [--take-ball]\n"
          "                [--soak] [--press-back-at FRAME]... [--mute] [--safe-area TOP,BOTTOM]\n"
-         "                [--record FILE | --replay FILE] [--inspect] [--inspect-tab NAME]\n";
+         "                [--record FILE | --replay FILE] [--inspect] [--inspect-tab NAME] [--overdraw]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -79,6 +79,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.autoplay = true;
     } else if (a == "--fps") {
       o.fps = true;
+    } else if (a == "--overdraw") {
+      o.overdraw = true;
     } else if (a == "--offline") {
       o.offline = true;
     } else if (a == "--take-ball") {
@@ -164,6 +166,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.takeBall && !o.autoplay) r.error = "--take-ball only makes sense with --autoplay";
   if (o.soak && !o.autoplay) r.error = "--soak only makes sense with --autoplay";
   if (o.inspect && o.headless) r.error = "--inspect needs a window or --screenshot, not --headless";
+  if (o.overdraw && o.headless) r.error = "--overdraw needs a window or --screenshot, not --headless";
   if (!o.replay.empty()) {
     // The recording decides what plays; these would only make the replay differ from it.
     for (const char* clash : {"--record", "--autoplay", "--seed", "--frames", "--fixed-dt", "--ad-fill",

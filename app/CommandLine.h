@@ -37,6 +37,7 @@ struct Options {
   std::string record;      // write the run's input to this file, to replay it
   std::string replay;      // play this recording back instead of taking input
   bool inspect = false;    // the developer inspector open from the first frame
+  bool overdraw = false;   // show fragments per pixel instead of the picture, and log their mean
   std::string inspectTab;  // and showing this tab ("Match", "Scene", ...)
 
   bool help = false;

@@ -20,6 +20,7 @@
 #include "engine/platform/DesktopUrlOpener.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SqlitePreferences.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/frontend/FPSDisplay.h"
 #include "game/scene/GameInstall.h"
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
     if (auto* ui = eng.Module<engine::UiSystem>())
       ui->SetSafeArea(static_cast<float>(opt.safeTop), static_cast<float>(opt.safeBottom));
     game::FPSDisplay::forcedOn = opt.fps;
+    engine::Renderer* renderer = eng.Module<engine::Renderer>();
+    if (opt.overdraw && renderer) renderer->SetOverdrawView(true);
     if (opt.autoplay) eng.AddModule(std::make_unique<gridiron::AutoplayBot>(eng, config.seed, opt.takeBall));
     gridiron::SoakWatch* soak =
         opt.soak ? eng.AddModule(std::make_unique<gridiron::SoakWatch>(eng)) : nullptr;
@@ -299,6 +302,9 @@ int main(int argc, char** argv) {
       // The same stop condition as a headless run: --matches ends a windowed or offscreen one too,
       // and an offscreen run's picture is the frame the last match ended on.
       long long ran = platform.Run(eng, run, done);
+      if (renderer && renderer->OverdrawView())
+        std::printf("gridiron: overdraw %.2f fragments per pixel in the last frame, %.2f over the run\n",
+                    renderer->LastFrameStats().overdraw, renderer->OverdrawRunMean());
       if (offscreen) {
         if (platform.SaveScreenshot(opt.screenshot))
           std::printf("gridiron: wrote %s (%dx%d) after %lld frames\n", opt.screenshot.c_str(),

@@ -36,6 +36,11 @@ class MeshRenderer : public RenderComponent {
   const Material& CurrentMaterial() const;
   bool HasOwnMaterial() const { return own_ != nullptr; }
 
+  // For a large opaque backdrop that other opaque meshes lie on or in front of (the ground under a
+  // field): drawn after every other opaque mesh, so the depth test skips the pixels they cover
+  // instead of shading them twice. Where it is nearer, it still wins as usual.
+  bool drawBehindOpaque = false;
+
   // A soft dark disc on the ground (y = 0) below the object; radius 0 = from the mesh's
   // footprint and the object's scale.
   bool castBlobShadow = false;

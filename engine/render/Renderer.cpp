@@ -223,6 +223,22 @@ void Renderer::SetDebugLineSource(std::function<void(std::vector<DebugLine>&)> s
 }
 const RenderStats& Renderer::LastFrameStats() const { return impl_->last; }
 
+void Renderer::SetOverdrawView(bool on) {
+  if (on && !impl_->overdrawBuilt && impl_->ready) {
+    impl_->overdrawBuilt = true;
+    if (!impl_->BuildOverdrawPrograms()) {
+      impl_->engine.GetLog().Error(
+          "Renderer: the overdraw view's programs did not build; keeping the normal view");
+      return;
+    }
+  }
+  impl_->overdraw = on && impl_->overdrawMesh.id != 0;
+}
+bool Renderer::OverdrawView() const { return impl_->overdraw; }
+double Renderer::OverdrawRunMean() const {
+  return impl_->overdrawFrames > 0 ? impl_->overdrawSum / static_cast<double>(impl_->overdrawFrames) : 0.0;
+}
+
 void Renderer::OnRender() {
   Impl& r = *impl_;
   const Input& in = r.engine.GetInput();
@@ -237,7 +253,10 @@ void Renderer::OnRender() {
   r.Gather();
   if (r.scene.cameras.empty()) {
     // Nothing looks at the scene: a plain sky rather than last frame's leftovers.
-    glClearColor(0.53f, 0.76f, 0.92f, 1.0f);
+    if (r.overdraw)
+      glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    else
+      glClearColor(0.53f, 0.76f, 0.92f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (const Camera* cam : r.scene.cameras) r.DrawCamera(*cam);
@@ -246,6 +265,7 @@ void Renderer::OnRender() {
 }
 
 void Renderer::OnEndFrame() {
+  if (impl_->overdraw) impl_->FinishOverdraw();
   impl_->last = impl_->current;
   impl_->current = {};
   impl_->frameDebugLines.clear();
@@ -375,6 +395,7 @@ void Renderer::Impl::Release() {
   if (whiteTexture) glDeleteTextures(1, &whiteTexture);
   for (GLuint p : {meshProgram.id, fxProgram.id, uiProgram.id})
     if (p) glDeleteProgram(p);
+  ReleaseOverdraw();
 }
 
 // --- meshes -----------------------------------------------------------------------------------
@@ -477,7 +498,7 @@ void Renderer::Impl::DrawMeshItem(const DrawItem& item, bool& mirrored) {
     glFrontFace(flip ? GL_CCW : GL_CW);
     mirrored = flip;
   }
-  const MeshProgram& p = meshProgram;
+  const MeshProgram& p = ActiveMeshProgram();
   glUniformMatrix4fv(p.model, 1, GL_FALSE, model.m);
   glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, normalMat);
   SetColor4(p.color, mat.DrawColor());
@@ -494,8 +515,8 @@ void Renderer::Impl::DrawMeshItem(const DrawItem& item, bool& mirrored) {
 }
 
 void Renderer::Impl::DrawCamera(const Camera& camera) {
-  Color clear = camera.clearColor;
-  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  Color clear = overdraw ? Color{0, 0, 0, 0} : camera.clearColor;
+  glClearColor(clear.r, clear.g, clear.b, overdraw ? 0.0f : 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -511,8 +532,12 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
     float depth = Vector3::Dot(mr->Object().Position() - camPos, camFwd);
     (mr->CurrentMaterial().IsTransparent() ? transparent : opaque).push_back({mr, gpu, depth});
   }
-  // Opaque grouped by mesh (fewer buffer switches); transparent far to near.
-  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.gpu < b.gpu; });
+  // Opaque near to far, so that the depth test turns away what lies behind before it is shaded
+  // (the frame is fill-bound); equal depths grouped by mesh. Transparent far to near.
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.renderer->drawBehindOpaque != b.renderer->drawBehindOpaque) return b.renderer->drawBehindOpaque;
+    return a.depth != b.depth ? a.depth < b.depth : a.gpu < b.gpu;
+  });
   std::stable_sort(transparent.begin(), transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
@@ -530,7 +555,7 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
   }
 
   if (!EnsureMeshProgram()) return;
-  const MeshProgram& p = meshProgram;
+  const MeshProgram& p = ActiveMeshProgram();
   glUseProgram(p.id);
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
   glUniform3f(p.lightDir, lightDir.x, lightDir.y, lightDir.z);
@@ -552,7 +577,7 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
   // view that is clockwise on screen.
   glFrontFace(GL_CW);
   bool mirrored = false;
-  glDisable(GL_BLEND);
+  SetBlend(Blend::Opaque);
   for (const DrawItem& item : opaque) DrawMeshItem(item, mirrored);
 
   // Blob shadows lie on the ground over the opaque scene.
@@ -560,7 +585,6 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
   fxBatches.clear();
   BuildBlobShadows();
   glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
   DrawFx(viewProj);
@@ -569,10 +593,7 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
   glUseProgram(p.id);
   for (const DrawItem& item : transparent) {
     bool additive = item.renderer->CurrentMaterial().GetShading() == Shading::Additive;
-    if (additive)
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    SetBlend(additive ? Blend::Additive : Blend::Alpha);
     DrawMeshItem(item, mirrored);
   }
   glFrontFace(GL_CW);

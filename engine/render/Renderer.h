@@ -13,6 +13,8 @@
 // transparent meshes back to front, lines, trails, particles, debug lines. Modules added after
 // the renderer draw after it in the same phase: the UI calls SubmitUi from its own OnRender.
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +39,8 @@ struct RenderStats {
   int triangles = 0;
   int blobShadows = 0;
   int uiCommands = 0;
+  // Mean fragments per pixel of the frame, counted only while the overdraw view is on (else 0).
+  double overdraw = 0.0;
 };
 
 class Renderer : public EngineModule {
@@ -66,6 +70,17 @@ class Renderer : public EngineModule {
   bool DebugLinesEnabled() const;
   void AddDebugLine(Vector3 from, Vector3 to, Color color);
   void SetDebugLineSource(std::function<void(std::vector<DebugLine>&)> source);
+
+  // The overdraw view: every draw call adds one to a per-pixel count instead of its colour
+  // (depth test and writes as in the normal view, so what hides behind opaque geometry is not
+  // counted), and the frame shows the counts as a heat map, black for none through blue, green,
+  // yellow and red to white for eight and more. Costs a read-back of the frame every frame.
+  void SetOverdrawView(bool on);
+  bool OverdrawView() const;
+  // Mean fragments per pixel over every frame drawn in the overdraw view so far.
+  double OverdrawRunMean() const;
+  // The heat map's colour (red, green, blue) for a count of fragments.
+  static std::array<uint8_t, 3> OverdrawColor(int count);
 
   // Sprites are uploaded on first use and cached in Sprite::textureId. After changing a
   // sprite's pixels (a rebuilt font atlas), release it so that the next use uploads again.

@@ -174,18 +174,16 @@ void Renderer::Impl::BuildEffects(const Camera& camera) {
 
 void Renderer::Impl::DrawFx(const Matrix4& viewProj) {
   if (fx.empty() || fxBatches.empty() || !EnsureFxProgram()) return;
-  glUseProgram(fxProgram.id);
-  glUniformMatrix4fv(fxProgram.viewProj, 1, GL_FALSE, viewProj.m);
+  const FxProgram& program = ActiveFxProgram();
+  glUseProgram(program.id);
+  glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, viewProj.m);
   glBindVertexArray(fxVao);
   glBindBuffer(GL_ARRAY_BUFFER, fxVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fx.size() * sizeof(FxVertex)), fx.data(),
                GL_STREAM_DRAW);
   for (const FxBatch& b : fxBatches) {
-    if (b.additive)
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUniform1i(fxProgram.shape, static_cast<int>(b.shape));
+    SetBlend(b.additive ? Blend::Additive : Blend::Alpha);
+    glUniform1i(program.shape, static_cast<int>(b.shape));
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
     ++current.drawCalls;
   }
@@ -198,14 +196,15 @@ void Renderer::Impl::DrawDebugLines(const Matrix4& viewProj) {
     fx.push_back({l.from.x, l.from.y, l.from.z, l.color.r, l.color.g, l.color.b, l.color.a, 0, 0});
     fx.push_back({l.to.x, l.to.y, l.to.z, l.color.r, l.color.g, l.color.b, l.color.a, 0, 0});
   }
-  glUseProgram(fxProgram.id);
-  glUniformMatrix4fv(fxProgram.viewProj, 1, GL_FALSE, viewProj.m);
-  glUniform1i(fxProgram.shape, static_cast<int>(FxShape::Plain));
+  const FxProgram& program = ActiveFxProgram();
+  glUseProgram(program.id);
+  glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniform1i(program.shape, static_cast<int>(FxShape::Plain));
   glBindVertexArray(fxVao);
   glBindBuffer(GL_ARRAY_BUFFER, fxVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fx.size() * sizeof(FxVertex)), fx.data(),
                GL_STREAM_DRAW);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  SetBlend(Blend::Alpha);
   glDisable(GL_DEPTH_TEST);
   glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(fx.size()));
   glEnable(GL_DEPTH_TEST);

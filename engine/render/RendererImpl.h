@@ -3,6 +3,7 @@
 // Private to the renderer's sources (Renderer*.cpp). GL names are held as plain unsigned ints so
 // that this header needs no GL header.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +57,7 @@ struct Renderer::Impl {
     float r, g, b, a;
     float u, v;
   };
+  enum class Blend { Opaque, Alpha, Additive };
   enum class FxShape { Plain = 0, SoftDisc = 1, Shadow = 2 };
   struct FxBatch {
     int first, count;
@@ -93,6 +95,18 @@ struct Renderer::Impl {
   std::vector<DebugLine> frameDebugLines;
   std::function<void(std::vector<DebugLine>&)> debugSource;
 
+  // The overdraw view (RendererOverdraw.cpp): programs that output a constant count, built on
+  // first use.
+  bool overdraw = false;
+  bool overdrawBuilt = false;
+  MeshProgram overdrawMesh;
+  FxProgram overdrawFx;
+  UiProgram overdrawUi;
+  unsigned overdrawTexture = 0;
+  std::vector<uint8_t> overdrawPixels;
+  double overdrawSum = 0.0;
+  long long overdrawFrames = 0;
+
   Scene scene;
   std::vector<DrawItem> opaque, transparent;
   std::vector<FxVertex> fx;
@@ -125,6 +139,16 @@ struct Renderer::Impl {
   unsigned TextureFor(const Sprite* sprite);
   void DrawUi(const UiDrawList& list);
   void Release();
+  // RendererOverdraw.cpp
+  bool BuildOverdrawPrograms();
+  const MeshProgram& ActiveMeshProgram() const { return overdraw ? overdrawMesh : meshProgram; }
+  const FxProgram& ActiveFxProgram() const { return overdraw ? overdrawFx : fxProgram; }
+  const UiProgram& ActiveUiProgram() const { return overdraw ? overdrawUi : uiProgram; }
+  // Blending for a draw: opaque, alpha blended or additive; the overdraw view adds counts for all.
+  void SetBlend(Blend blend);
+  // Counts the frame's fragments and paints them over it as a heat map.
+  void FinishOverdraw();
+  void ReleaseOverdraw();
 };
 
 }  // namespace engine

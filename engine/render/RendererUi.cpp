@@ -48,10 +48,10 @@ void Renderer::Impl::DrawUi(const UiDrawList& list) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
-  glUseProgram(uiProgram.id);
-  glUniform2f(uiProgram.screen, static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight()));
-  glUniform1i(uiProgram.tex, 0);
+  const UiProgram& program = ActiveUiProgram();
+  glUseProgram(program.id);
+  glUniform2f(program.screen, static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight()));
+  glUniform1i(program.tex, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -63,10 +63,7 @@ void Renderer::Impl::DrawUi(const UiDrawList& list) {
   for (const UiDrawCmd& cmd : list.cmds) {
     if (cmd.indexCount == 0 || static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list.indices.size())
       continue;
-    if (cmd.blend == UiBlend::Additive)
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    SetBlend(cmd.blend == UiBlend::Additive ? Blend::Additive : Blend::Alpha);
     int mode = 0;
     GLuint tex = whiteTexture;
     if (cmd.texture) {
@@ -74,7 +71,7 @@ void Renderer::Impl::DrawUi(const UiDrawList& list) {
       mode = cmd.alphaOnlyTexture ? 2 : 1;
     }
     glBindTexture(GL_TEXTURE_2D, tex);
-    glUniform1i(uiProgram.texMode, mode);
+    glUniform1i(program.texMode, mode);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
     ++current.drawCalls;

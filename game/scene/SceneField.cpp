@@ -147,6 +147,7 @@ void BuildField(Engine& e) {
   // Surrounding ground, then the playing field in 10-unit mowing stripes from z = -10 to 120.
   MeshRenderer* ground = AddMesh(e, field, "Ground", meshes.Plane(160, 260),
                                  Mat(Color::FromBytes(58, 128, 56)), {0, -0.02f, 55});
+  ground->drawBehindOpaque = true;  // mostly hidden under the stripes
   BoxCollider* floor = ground->Object().AddComponent<BoxCollider>();
   floor->SetSize({160, 1, 260});
   floor->SetCenter({0, -0.5f, 0});

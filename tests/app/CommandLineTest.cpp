@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--size", "0x99999999999999999999"}, "--size"}, LineCase{{"--size", "x"}, "--size"},
         LineCase{{"--seed", "-1"}, "--seed"}, LineCase{{"--data-dir", ""}, "--data-dir"},
         LineCase{{"--soak"}, "--soak only makes sense with --autoplay"},
+        LineCase{{"--screenshot", "s.png", "--overdraw"}, nullptr},
+        LineCase{{"--headless", "--overdraw"}, "--overdraw needs a window or --screenshot"},
         LineCase{{std::string("--headless\0x", 12)}, "unknown option"}, LineCase{{""}, "unknown option"}),
     [](const ::testing::TestParamInfo<LineCase>& test) { return "Line" + std::to_string(test.index); });
 

@@ -318,6 +318,42 @@ TEST_F(ScreenshotTest, PngMatchesTheCapturedFrame) {
   EXPECT_EQ(mismatches, 0);
 }
 
+TEST_F(ScreenshotTest, OverdrawViewCountsTheFragmentsOfEveryPixel) {
+  engine.FindObject("Field")->GetComponent<MeshRenderer>()->drawBehindOpaque = true;
+  renderer->SetOverdrawView(true);
+  ASSERT_TRUE(renderer->OverdrawView());
+  Frame();
+  struct Case {
+    const char* what;
+    int x, y;
+    int count;
+  };
+  const Case cases[] = {
+      {"sky: only the clear", 4, 252, 0},
+      {"UI panel over the sky", 128, 228, 1},
+      {"image over the field", 40, 20, 2},
+  };
+  // The field goes after the other opaque meshes: behind the crate it fails the depth test
+  // unshaded.
+  Vector3 crate = camera->WorldToScreenPoint(box->Position());
+  const std::array<uint8_t, 3> one = Renderer::OverdrawColor(1);
+  ExpectRgb(At(static_cast<int>(crate.x), static_cast<int>(crate.y)), {one[0], one[1], one[2]}, 0,
+            "crate in front of the field");
+  for (const Case& c : cases) {
+    const std::array<uint8_t, 3> want = Renderer::OverdrawColor(c.count);
+    ExpectRgb(At(c.x, c.y), {want[0], want[1], want[2]}, 0, c.what);
+  }
+  const double mean = renderer->LastFrameStats().overdraw;
+  EXPECT_GT(mean, 0.5);
+  EXPECT_LT(mean, 3.0);
+  EXPECT_DOUBLE_EQ(renderer->OverdrawRunMean(), mean);
+
+  renderer->SetOverdrawView(false);
+  Frame();
+  ExpectRgb(At(4, 252), {135, 194, 235}, 2, "the normal view is back");
+  EXPECT_EQ(renderer->LastFrameStats().overdraw, 0.0);
+}
+
 TEST_F(ScreenshotTest, SavingWithoutACapturedFrameFailsWithAReason) {
   EXPECT_FALSE(platform.SaveScreenshot(::testing::TempDir() + "/never.png"));
   EXPECT_TRUE(engine.GetLog().Contains("no frame captured"));
