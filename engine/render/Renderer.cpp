@@ -142,7 +142,25 @@ void main() {
 }
 )";
 
-GLuint Compile(Log& log, GLenum kind, const char* source, const char* name) {
+void SetColor4(GLint loc, Color c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+void SetColor3(GLint loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); }
+
+// Inverse transpose of the model's 3x3 part up to a positive factor (the shader normalises):
+// its columns are the cofactors. The sign of the determinant tells a mirrored object.
+void NormalMatrix(const Matrix4& m, float out[9], bool& mirrored) {
+  Vector3 c0{m.m[0], m.m[1], m.m[2]}, c1{m.m[4], m.m[5], m.m[6]}, c2{m.m[8], m.m[9], m.m[10]};
+  Vector3 k0 = Vector3::Cross(c1, c2), k1 = Vector3::Cross(c2, c0), k2 = Vector3::Cross(c0, c1);
+  float det = Vector3::Dot(c0, k0);
+  mirrored = det < 0.0f;
+  float s = mirrored ? -1.0f : 1.0f;
+  const Vector3 cols[3] = {k0 * s, k1 * s, k2 * s};
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = cols[c][r];
+}
+
+}  // namespace
+
+static GLuint Compile(Log& log, GLenum kind, const char* source, const char* name) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
@@ -158,7 +176,7 @@ GLuint Compile(Log& log, GLenum kind, const char* source, const char* name) {
   return s;
 }
 
-GLuint Link(Log& log, const char* vs, const char* fs, const char* name) {
+unsigned Link(Log& log, const char* vs, const char* fs, const char* name) {
   GLuint v = Compile(log, GL_VERTEX_SHADER, vs, name);
   GLuint f = Compile(log, GL_FRAGMENT_SHADER, fs, name);
   if (!v || !f) {
@@ -183,24 +201,6 @@ GLuint Link(Log& log, const char* vs, const char* fs, const char* name) {
   }
   return p;
 }
-
-void SetColor4(GLint loc, Color c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
-void SetColor3(GLint loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); }
-
-// Inverse transpose of the model's 3x3 part up to a positive factor (the shader normalises):
-// its columns are the cofactors. The sign of the determinant tells a mirrored object.
-void NormalMatrix(const Matrix4& m, float out[9], bool& mirrored) {
-  Vector3 c0{m.m[0], m.m[1], m.m[2]}, c1{m.m[4], m.m[5], m.m[6]}, c2{m.m[8], m.m[9], m.m[10]};
-  Vector3 k0 = Vector3::Cross(c1, c2), k1 = Vector3::Cross(c2, c0), k2 = Vector3::Cross(c0, c1);
-  float det = Vector3::Dot(c0, k0);
-  mirrored = det < 0.0f;
-  float s = mirrored ? -1.0f : 1.0f;
-  const Vector3 cols[3] = {k0 * s, k1 * s, k2 * s};
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) out[c * 3 + r] = cols[c][r];
-}
-
-}  // namespace
 
 // --- module -----------------------------------------------------------------------------------
 

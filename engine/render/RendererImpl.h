@@ -15,6 +15,9 @@
 
 namespace engine {
 
+// Compiles and links a program from its two sources; 0, with the reason logged, if either fails.
+unsigned Link(Log& log, const char* vs, const char* fs, const char* name);
+
 class Camera;
 class LineRenderer;
 class Light;

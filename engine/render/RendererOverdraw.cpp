@@ -43,40 +43,7 @@ void main() { gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0); }
 )";
 
 GLuint BuildCountProgram(Log& log, const char* vsSource, const char* name) {
-  auto compile = [&](GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char info[1024] = {};
-      glGetShaderInfoLog(s, sizeof(info), nullptr, info);
-      log.Error(std::string("Renderer: overdraw shader ") + name + " did not compile: " + info);
-      glDeleteShader(s);
-      return 0u;
-    }
-    return s;
-  };
-  GLuint v = compile(GL_VERTEX_SHADER, vsSource);
-  GLuint f = compile(GL_FRAGMENT_SHADER, COUNT_FS);
-  GLuint p = 0;
-  if (v && f) {
-    p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      log.Error(std::string("Renderer: overdraw program ") + name + " did not link");
-      glDeleteProgram(p);
-      p = 0;
-    }
-  }
-  if (v) glDeleteShader(v);
-  if (f) glDeleteShader(f);
-  return p;
+  return Link(log, vsSource, COUNT_FS, (std::string("overdraw ") + name).c_str());
 }
 
 }  // namespace
