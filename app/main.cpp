@@ -212,6 +212,10 @@ int main(int argc, char** argv) {
     if (!opt.mute) {
       engine::MixerConfig mixer;
       mixer.silentDevice = !windowed;
+      // Nobody hears the silent device, and SDL closes a device only after sleeping two of its
+      // buffers to let them drain: 128 frames make that wait at exit ~5 ms instead of ~21 ms.
+      // A driver named in the environment (the disk recording) keeps the usual buffer.
+      if (mixer.silentDevice && !std::getenv("SDL_AUDIODRIVER")) mixer.bufferFrames = 128;
       // A recording of a run on a fixed frame time lines up with the game's time.
       mixer.followClock = !windowed || opt.fixedDt > 0;
       install.makeAudio = [mixer](engine::Engine& e) -> std::unique_ptr<engine::AudioSink> {

@@ -1,5 +1,6 @@
 // The desktop preferences store: the cost of one flush as the game makes them (a handful of keys
-// changed, committed with a synced write-ahead log, then checkpointed into the store file).
+// changed, committed to the write-ahead log, then checkpointed into the store file, whose syncs
+// make it durable).
 // Runs in a directory under the working directory, so that it measures the disk the game's data
 // dir usually lives on rather than a memory file system.
 

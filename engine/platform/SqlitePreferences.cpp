@@ -128,6 +128,7 @@ constexpr fs::perms FILE_PERMS = fs::perms::owner_read | fs::perms::owner_write;
 
 struct SqlitePreferences::Db {
   sqlite3* handle = nullptr;
+  bool wal = false;  // the journal is a write-ahead log
   Statement upsert;
   Statement remove;
   Statement clear;
@@ -304,17 +305,9 @@ SqlitePreferences::OpenResult SqlitePreferences::OpenStore(std::string& reason) 
 
   rows.clear();
   if ((rc = db.Query("SELECT name FROM sqlite_master", rows)) != SQLITE_OK) return fail(rc);
-  if (rows.empty()) {
-    // A new file, or one whose creation never committed.
-    if ((rc = db.Exec("BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
-    if ((rc = db.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID")) !=
-            SQLITE_OK ||
-        (rc = db.Exec("PRAGMA user_version=1")) != SQLITE_OK || (rc = db.Exec("COMMIT")) != SQLITE_OK) {
-      reason = db.Error();
-      db.Exec("ROLLBACK");
-      return MeansUnusable(rc) ? OpenResult::Unusable : OpenResult::Unavailable;
-    }
-  } else {
+  // A new file, or one whose creation never committed.
+  const bool fresh = rows.empty();
+  if (!fresh) {
     rows.clear();
     if ((rc = db.Query("PRAGMA user_version", rows)) != SQLITE_OK) return fail(rc);
     const std::string version = rows.empty() ? "0" : rows[0];
@@ -331,12 +324,30 @@ SqlitePreferences::OpenResult SqlitePreferences::OpenStore(std::string& reason) 
     }
   }
 
+  // The log first, so that a new store's table is made by a commit of the log rather than by a
+  // transaction of a rollback journal that the switch to the log would then repeat.
   rows.clear();
   if ((rc = db.Query("PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return fail(rc);
-  if (rows.empty() || rows[0] != "wal")
+  db.wal = !rows.empty() && rows[0] == "wal";
+  if (!db.wal)
     log_.Warning("Preferences: the store " + path_ + " cannot use a write-ahead log; using the " +
                  (rows.empty() ? std::string("default") : rows[0]) + " journal");
-  if ((rc = db.Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+  // With the log, a commit is not synced by itself: the checkpoint that ends every flush syncs the
+  // log before it copies it into the store file, and Flush syncs the log itself when that
+  // checkpoint cannot run. A rollback journal keeps every sync.
+  if ((rc = db.Exec(db.wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL")) != SQLITE_OK)
+    return fail(rc);
+
+  if (fresh) {
+    if ((rc = db.Exec("BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
+    if ((rc = db.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID")) !=
+            SQLITE_OK ||
+        (rc = db.Exec("PRAGMA user_version=1")) != SQLITE_OK || (rc = db.Exec("COMMIT")) != SQLITE_OK) {
+      reason = db.Error();
+      db.Exec("ROLLBACK");
+      return MeansUnusable(rc) ? OpenResult::Unusable : OpenResult::Unavailable;
+    }
+  }
 
   const struct {
     Statement& stmt;
@@ -480,16 +491,32 @@ bool SqlitePreferences::Flush() {
     log_.Error("Preferences: flush to " + path_ + " failed (" + error + "); the changes stay in memory only");
     return false;
   }
-  cache_.MarkFlushed();
   // Until a checkpoint the flushed values live only in the -wal file, where one damaged frame
   // loses them. A passive checkpoint copies them into the store file without waiting for
-  // readers; the commit above is durable either way, so its result only matters to the log.
-  rc = sqlite3_wal_checkpoint_v2(db.handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  // readers; it syncs the log before it copies anything and the store file once all is copied.
+  int logFrames = -1, copiedFrames = -1;
+  rc = sqlite3_wal_checkpoint_v2(db.handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
   if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && !reportedCheckpoint_) {
     reportedCheckpoint_ = true;
     log_.Warning("Preferences: checkpoint of " + path_ + " failed (" + db.Error() +
                  "); the saved values stay in its write-ahead log");
   }
+  // A checkpoint that did not copy the whole log may not have synced it: the commit is made
+  // durable here instead.
+  if (db.wal && (rc != SQLITE_OK || logFrames < 0 || copiedFrames != logFrames)) {
+    sqlite3_file* walFile = nullptr;
+    rc = sqlite3_file_control(db.handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &walFile);
+    if (rc == SQLITE_OK)
+      rc = walFile && walFile->pMethods ? walFile->pMethods->xSync(walFile, SQLITE_SYNC_NORMAL)
+                                        : SQLITE_IOERR_FSYNC;
+    if (rc != SQLITE_OK) {
+      log_.Error("Preferences: flush to " + path_ +
+                 " is not on the disk yet (its write-ahead log cannot be synced: " + sqlite3_errstr(rc) +
+                 "); the next flush writes the changes again");
+      return false;
+    }
+  }
+  cache_.MarkFlushed();
   return true;
 }
 

@@ -5,8 +5,9 @@
 //
 // Values live in memory; Flush() writes the keys changed since the last flush (and the deletes)
 // in ONE transaction, so after a crash the file holds the state of one flush or the previous
-// one, never a mix. The journal is a write-ahead log with synchronous=FULL: the log is synced
-// on every commit, so a flush that returned true survives a kill of the process and a power cut.
+// one, never a mix. The journal is a write-ahead log; a flush returns true only once its commit
+// is synced (by the checkpoint that ends it, or by the flush itself when that checkpoint cannot
+// run), so a flush that returned true survives a kill of the process and a power cut.
 //
 // A store file that cannot be opened, fails the integrity check, is not a SQLite file or does
 // not hold our table is never deleted: it is renamed aside to prefs.sqlite3.corrupt-<UTC time>

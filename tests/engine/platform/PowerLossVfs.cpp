@@ -83,6 +83,7 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
 int Sync(sqlite3_file* f, int) {
   OpenFile& o = Of(f);
   if (!o.owner->PowerFor()) return SQLITE_IOERR_FSYNC;
+  o.owner->CountSync();
   o.file->unsynced.clear();
   o.file->hasLastWrite = false;
   return SQLITE_OK;
@@ -121,7 +122,13 @@ int ShmMap(sqlite3_file* f, int region, int regionSize, int extend, void volatil
   *out = shm[static_cast<size_t>(region)].data();
   return SQLITE_OK;
 }
-int ShmLock(sqlite3_file*, int, int, int) { return SQLITE_OK; }
+int ShmLock(sqlite3_file* f, int offset, int, int flags) {
+  // Lock 1 of the shared memory is the write-ahead log's checkpoint lock.
+  constexpr int CHECKPOINT_LOCK = 1;
+  const bool exclusiveLock = (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE);
+  if (exclusiveLock && offset == CHECKPOINT_LOCK && Of(f).owner->refuseCheckpointLock) return SQLITE_BUSY;
+  return SQLITE_OK;
+}
 void ShmBarrier(sqlite3_file*) { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
 int ShmUnmap(sqlite3_file* f, int deleteFlag) {
   if (deleteFlag) Of(f).file->shm.clear();
@@ -235,6 +242,7 @@ PowerLossVfs::~PowerLossVfs() { sqlite3_vfs_unregister(&registration_->vfs); }
 void PowerLossVfs::ArmCut(int64_t n) {
   countdown_ = n;
   operations_ = 0;
+  syncs_ = 0;
 }
 
 void PowerLossVfs::Disarm() { countdown_ = -1; }
@@ -274,6 +282,7 @@ void PowerLossVfs::Reboot(bool tearLastWrite) {
   cut_ = false;
   countdown_ = -1;
   operations_ = 0;
+  syncs_ = 0;
 }
 
 void PowerLossVfs::Wipe() {
@@ -282,6 +291,7 @@ void PowerLossVfs::Wipe() {
   cut_ = false;
   countdown_ = -1;
   operations_ = 0;
+  syncs_ = 0;
 }
 
 }  // namespace powerloss

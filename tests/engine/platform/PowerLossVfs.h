@@ -11,7 +11,8 @@
 // optionally tearing the last write (its first half of bytes reaches the disk, the rest does
 // not), forgets the shared memory of the write-ahead log, and powers the files on again.
 //
-// Only one connection at a time is supported: locks are granted without a check.
+// Only one connection at a time is supported: locks are granted without a check (but for the
+// checkpoint lock when refuseCheckpointLock is set).
 
 #include <cstdint>
 #include <map>
@@ -37,6 +38,8 @@ class PowerLossVfs {
   bool CutHappened() const { return cut_; }
   // Writes and syncs seen since the last ArmCut or Reboot (also while disarmed).
   int64_t Operations() const { return operations_; }
+  // Syncs of any file since the last ArmCut, Reboot or Wipe: each one a wait for the disk.
+  int64_t Syncs() const { return syncs_; }
 
   // Power comes back: every file is what its last sync left, the last unsynced write torn in
   // when tearLastWrite, and no shared memory survives. Open files must have been closed.
@@ -61,9 +64,12 @@ class PowerLossVfs {
   std::map<std::string, std::shared_ptr<File>> files;
   int openFiles = 0;
   void* fallbackVfs = nullptr;  // the default VFS (a sqlite3_vfs), for time and randomness
+  // True: the write-ahead log's checkpoint lock is refused, as when another connection holds it.
+  bool refuseCheckpointLock = false;
   // Counts an operation; false when the power is (or now goes) off.
   bool PowerFor();
   bool PowerOn() const { return !cut_; }
+  void CountSync() { ++syncs_; }
 
  private:
   std::string name_;
@@ -71,6 +77,7 @@ class PowerLossVfs {
   std::unique_ptr<Registration> registration_;
   int64_t countdown_ = -1;  // operations left before the cut; -1: not armed
   int64_t operations_ = 0;
+  int64_t syncs_ = 0;
   bool cut_ = false;
 };
 

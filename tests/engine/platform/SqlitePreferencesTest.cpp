@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SqlitePreferences.h"
 
+#include "PowerLossVfs.h"
 #include "TempDir.h"
 
 namespace {
@@ -386,6 +387,52 @@ TEST_F(SqliteStore, AFlushReachesTheStoreFileNotOnlyItsLog) {
     fs::copy_file(StorePath(), copy / "alone.sqlite3");
     EXPECT_EQ(RawInt((copy / "alone.sqlite3").string(), "Gold"), gold);
   }
+}
+
+// Every sync is a wait for the disk on the game's thread. Counted on the power-cut VFS, whose
+// trials show that these are enough: the log switched on (three syncs through the rollback
+// journal), the table made (the log's header), the first commit checkpointed into the file (the
+// log, then the file); and then per flush the restarted log's header, the log, the file.
+TEST(SqliteStoreDiskWaits, ANewStoreAndEachFlushSyncOnlyWhatTheirDurabilityNeeds) {
+  static powerloss::PowerLossVfs vfs("gd-sync-count");
+  vfs.Wipe();
+  testutil::TempDir dir;
+  engine::Log log;
+  log.SetCapture(true);
+  SqlitePreferences prefs(dir.Str(), log, vfs.Name());
+  prefs.SetInt("Gold", 1);
+  ASSERT_TRUE(prefs.Flush());
+  EXPECT_LE(vfs.Syncs(), 6) << "a new store and its first flush";
+  for (int gold = 2; gold <= 4; ++gold) {
+    const int64_t before = vfs.Syncs();
+    prefs.SetInt("Gold", gold);
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_LE(vfs.Syncs() - before, 3) << "flush of Gold " << gold;
+  }
+  EXPECT_TRUE(log.Captured().empty());
+}
+
+// A flush's commit is made durable by the checkpoint that follows it; when that cannot run (a
+// second instance of the game holds its lock), the flush syncs the log itself.
+TEST(SqliteStoreDiskWaits, AFlushWhoseCheckpointCannotRunSurvivesAPowerCut) {
+  static powerloss::PowerLossVfs vfs("gd-busy-checkpoint");
+  vfs.Wipe();
+  testutil::TempDir dir;
+  engine::Log log;
+  log.SetCapture(true);
+  {
+    SqlitePreferences prefs(dir.Str(), log, vfs.Name());
+    prefs.SetInt("Gold", 100);
+    ASSERT_TRUE(prefs.Flush());
+    vfs.refuseCheckpointLock = true;
+    prefs.SetInt("Gold", 555);
+    ASSERT_TRUE(prefs.Flush());
+    vfs.ArmCut(0);  // the power goes as soon as the flush has returned
+  }
+  vfs.refuseCheckpointLock = false;
+  vfs.Reboot(false);
+  SqlitePreferences prefs(dir.Str(), log, vfs.Name());
+  EXPECT_EQ(prefs.GetInt("Gold"), 555);
 }
 
 TEST_F(SqliteStore, TheDirectoryAndItsFilesAreTheUsersAlone) {
