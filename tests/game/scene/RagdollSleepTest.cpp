@@ -132,9 +132,9 @@ TEST_F(RagdollSleepTest, ASleepingRagdollWakesWhenHitAndSettlesAgain) {
   EXPECT_TRUE(AllAsleep(parts));
 }
 
-// Falls that leave a limb lying against its limits: an arm propped straight between the chest and
-// the ground, a hand bent back on the ground. Each in a world of its own, so that nothing but the
-// fall decides how the figure comes to lie.
+// Falls that leave limbs lying against their limits: an arm held straight across the chest, which
+// then rolls about its own axis; feet tilted against the ground, which keep rocking. Each in a world
+// of its own, so that nothing but the fall decides how the figure comes to lie.
 TEST_F(RagdollSleepTest, ALimbLyingAgainstItsLimitsStopsRockingAndSleeps) {
   struct Case {
     const char* what;
@@ -142,8 +142,8 @@ TEST_F(RagdollSleepTest, ALimbLyingAgainstItsLimitsStopsRockingAndSleeps) {
     Vector3 launch;
   };
   const Case cases[] = {
-      {"tipped back and aside", "Idle", {2, 2, -4}},
-      {"thrown aside at a run", "Run", {-3, 2, 0}},
+      {"tipped back and aside: the arm", "Idle", {2, 2, -4}},
+      {"thrown aside at a run: the feet", "Run", {-3, 2, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
