@@ -314,9 +314,36 @@ constexpr float SETTLE_DRIFT = 0.05f;  // units, centre of mass
 constexpr float SETTLE_TURN = 0.5f;    // radians
 constexpr float SETTLE_TIME = 1.0f;    // seconds of simulation
 
+// Trembling is not harmless, though. A limit held against a contact (an elbow pressed straight
+// by the chest it lies on, a wrist bent by the ground) is corrected every step by a little
+// velocity, and some of it goes where nothing takes it out again: a straight limb rolls about
+// its own axis within its twist range, a hand rocks inside its cone, neither costs any height
+// and the bodies' drag barely slows them. The energy piles up until a limb turns or slides past
+// the bounds above, which restarts the count, for as long as the figure lies there. So once a
+// figure has kept within the bounds for LIE_TIME its joints get friction: each step every joint
+// takes out the two bodies' relative turning speed, with at most JOINT_FRICTION newton metres
+// per kilogram of its lighter body. That is well below what a limb weighs on its joint, so a
+// lying figure still slumps and drapes, while the rolling and rocking die out. A figure in
+// flight, falling or being pushed leaves the bounds within LIE_TIME and never gets it.
+constexpr float LIE_TIME = 0.2f;        // seconds of simulation
+constexpr float JOINT_FRICTION = 0.1f;  // N m per kg
+
 float TurnBetween(const Quaternion& a, const Quaternion& b) {
   float d = std::min(std::fabs(Quaternion::Dot(a, b)), 1.0f);
   return 2.0f * std::acos(d);
+}
+
+// Friction in one joint between two dynamic bodies: an angular impulse, equal and opposite on
+// the two, that stops their relative turning, limited to `limit` (N m s).
+void BrakeJoint(btRigidBody& a, btRigidBody& b, btScalar limit) {
+  btVector3 relative = a.getAngularVelocity() - b.getAngularVelocity();
+  btMatrix3x3 k = a.getInvInertiaTensorWorld() + b.getInvInertiaTensorWorld();
+  if (k.determinant() <= SIMD_EPSILON) return;
+  btVector3 impulse = k.inverse() * -relative;
+  btScalar size = impulse.length();
+  if (size > limit) impulse *= limit / size;
+  a.applyTorqueImpulse(impulse);
+  b.applyTorqueImpulse(-impulse);
 }
 
 }  // namespace
@@ -375,6 +402,15 @@ void Impl::SettleJointedFigures(float dt) {
       continue;
     }
     time += dt;
+    if (time >= LIE_TIME)
+      for (BodyRec* b : group)
+        for (JointRec* j : b->joints) {
+          // Each joint once, from its own body, and only between two bodies of the figure.
+          BodyRec* other = j->b;
+          if (j->a != b || !other || other->groupStamp != steps) continue;
+          float lighter = std::min(b->body->Mass(), other->body->Mass());
+          BrakeJoint(*b->rb, *other->rb, JOINT_FRICTION * lighter * dt);
+        }
     bool sleep = time >= SETTLE_TIME;
     for (BodyRec* b : group) {
       b->restTime = time;

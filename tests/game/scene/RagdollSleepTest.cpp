@@ -18,13 +18,13 @@ namespace {
 
 struct RagdollSleepTest : ::testing::Test {
   // 0.02 s frames: one physics step per frame.
-  Engine e{[] {
+  static EngineConfig Config() {
     EngineConfig c;
     c.fixedDt = 0.02;
     c.assetDir = GD_DEFAULT_ASSET_DIR;
     return c;
-  }()};
-  RagdollSleepTest() {
+  }
+  static void Furnish(Engine& e) {
     e.GetLog().SetCapture(true);
     e.AddModule(std::make_unique<PhysicsWorld>(e));
     e.AddModule(std::make_unique<AnimationSystem>(e));
@@ -32,6 +32,8 @@ struct RagdollSleepTest : ::testing::Test {
     ground->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
   }
+  Engine e{Config()};
+  RagdollSleepTest() { Furnish(e); }
 
   static bool AllAsleep(const FigureParts& parts) {
     return std::all_of(parts.bodies.begin(), parts.bodies.end(),
@@ -128,4 +130,33 @@ TEST_F(RagdollSleepTest, ASleepingRagdollWakesWhenHitAndSettlesAgain) {
   // Crate and figure come to rest together and sleep again.
   e.Step(FRAMES);
   EXPECT_TRUE(AllAsleep(parts));
+}
+
+// Falls that leave limbs lying against their limits: an arm held straight across the chest, which
+// then rolls about its own axis; feet tilted against the ground, which keep rocking. Each in a world
+// of its own, so that nothing but the fall decides how the figure comes to lie.
+TEST_F(RagdollSleepTest, ALimbLyingAgainstItsLimitsStopsRockingAndSleeps) {
+  struct Case {
+    const char* what;
+    const char* state;
+    Vector3 launch;
+  };
+  const Case cases[] = {
+      {"tipped back and aside: the arm", "Idle", {2, 2, -4}},
+      {"thrown aside at a run: the feet", "Run", {-3, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine world{Config()};
+    Furnish(world);
+    FigureParts parts = FigureBuilder::Build(*world.CreateObject("Player"), FigureKind::Teammate);
+    parts.controller->SetTrigger(c.state);
+    world.Step(40);
+    FigureBuilder::SetRagdoll(parts, true);
+    for (const auto& h : parts.bodies) h->AddForce(c.launch, ForceMode::VelocityChange);
+    world.Step(300);  // 6 s
+    EXPECT_TRUE(AllAsleep(parts)) << "fastest body at " << FastestBody(parts) << " units/s";
+    for (const auto& h : parts.bodies)
+      EXPECT_LT(h->AngularVelocity().Magnitude(), 0.1f) << h->Object().Name();
+  }
 }
