@@ -8,6 +8,9 @@
 // their size on a card of any size), and the pictures shown large take the number of screen
 // pixels they will cover, so they are drawn for the screen they are shown on.
 
+#include <cstdint>
+#include <vector>
+
 namespace engine {
 class Engine;
 struct Sprite;
@@ -37,5 +40,20 @@ const engine::Sprite* ArrowDown(engine::Engine& e);
 enum class ResultIcon { Check, Star, Trophy, Cross, Flag, DownArrow };
 // `pixels`: the size on screen, rounded up; the sprite is made at that size.
 const engine::Sprite* Result(engine::Engine& e, ResultIcon icon, int pixels);
+
+// The same pictures as pixels, without an engine: what the functions above store (rows top-down,
+// RGBA, 8 bits a channel).
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+// How a picture's shapes are laid down. Quick steps over the runs of pixels that a shape's
+// distance shows it leaves alone or covers whole; EveryPixel asks the shape at each pixel (slow:
+// the drawing that the quick one must equal byte for byte).
+enum class FillMode { Quick, EveryPixel };
+enum class Art { RoundedPlate, PlateRim, Coin, Disc, Tick, ArrowDown };
+Picture DrawArt(Art art, FillMode mode);
+Picture DrawBadge(bool reached, bool final, FillMode mode);
+Picture DrawResult(ResultIcon icon, int pixels, FillMode mode);
 
 }  // namespace game::art
