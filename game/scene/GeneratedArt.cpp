@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@ using namespace engine;
 
 namespace {
 
-// Coverage-based drawing: a shape is a signed distance (negative inside) in pixels.
+// Coverage-based drawing: a shape is a signed distance (negative inside) in pixels, and the
+// shapes are laid down in the order they were given. A pixel's colour depends only on its own
+// earlier colours, so the picture is made row by row, every shape in turn on one row kept in
+// floats: the float picture is never held whole.
 //
 // Every shape here is a true distance or a bound that changes by at most one per pixel of
 // movement (distances to points, segments and edges, their minima, maxima and offsets, scaled
@@ -25,27 +29,28 @@ namespace {
 struct Canvas {
   int w, h;
   FillMode mode;
-  std::vector<float> rgba;
-  Canvas(int w_, int h_, FillMode m) : w(w_), h(h_), mode(m), rgba(static_cast<size_t>(w_ * h_ * 4), 0.0f) {}
+  std::vector<std::function<void(float* row, int y)>> layers;
+  Canvas(int w_, int h_, FillMode m) : w(w_), h(h_), mode(m) {}
 
   template <class Sdf>
-  void Fill(const Sdf& sdf, Color c) {
+  void Fill(Sdf sdf, Color c) {
+    layers.push_back([this, sdf = std::move(sdf), c](float* row, int y) { FillRow(sdf, c, row, y); });
+  }
+  template <class Sdf>
+  void FillRow(const Sdf& sdf, Color c, float* row, int y) const {
     constexpr float SLACK = 0.05f;  // pixels; rounding errors here are below 0.01
     const bool quick = mode == FillMode::Quick;
-    for (int y = 0; y < h; ++y) {
-      float* row = &rgba[static_cast<size_t>(y * w * 4)];
-      for (int x = 0; x < w;) {
-        float d = sdf(x + 0.5f, y + 0.5f);
-        Blend(row + x * 4, std::clamp(0.5f - d, 0.0f, 1.0f) * c.a, c, quick);
-        ++x;
-        if (!quick) continue;
-        float room = std::fabs(d) - 0.5f - SLACK;
-        if (room < 1.0f) continue;
-        int run = std::min(static_cast<int>(room), w - x);
-        if (d < 0.0f)
-          for (int k = 0; k < run; ++k) Blend(row + (x + k) * 4, c.a, c, quick);
-        x += run;
-      }
+    for (int x = 0; x < w;) {
+      float d = sdf(x + 0.5f, y + 0.5f);
+      Blend(row + x * 4, std::clamp(0.5f - d, 0.0f, 1.0f) * c.a, c, quick);
+      ++x;
+      if (!quick) continue;
+      float room = std::fabs(d) - 0.5f - SLACK;
+      if (room < 1.0f) continue;
+      int run = std::min(static_cast<int>(room), w - x);
+      if (d < 0.0f)
+        for (int k = 0; k < run; ++k) Blend(row + (x + k) * 4, c.a, c, quick);
+      x += run;
     }
   }
   // Lays colour c with coverage `cover` over the pixel. A whole cover gives the colour, opaque:
@@ -64,9 +69,16 @@ struct Canvas {
     p[3] = outA;
   }
   Picture Bytes() const {
-    Picture out{w, h, std::vector<uint8_t>(rgba.size())};
-    for (size_t i = 0; i < rgba.size(); ++i)
-      out.rgba[i] = static_cast<uint8_t>(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f);
+    const size_t rowFloats = static_cast<size_t>(w) * 4;
+    Picture out{w, h, std::vector<uint8_t>(rowFloats * static_cast<size_t>(h))};
+    std::vector<float> row(rowFloats);
+    for (int y = 0; y < h; ++y) {
+      std::fill(row.begin(), row.end(), 0.0f);
+      for (const auto& layer : layers) layer(row.data(), y);
+      uint8_t* bytes = &out.rgba[rowFloats * static_cast<size_t>(y)];
+      for (size_t i = 0; i < rowFloats; ++i)
+        bytes[i] = static_cast<uint8_t>(std::clamp(row[i], 0.0f, 1.0f) * 255.0f);
+    }
     return out;
   }
 };
@@ -249,7 +261,7 @@ Picture DrawResult(ResultIcon icon, int pixels, FillMode mode) {
   // Shapes are laid out on a 160-unit square and scaled to the sprite, distances with them.
   const float k = static_cast<float>(pixels) / 160.0f;
   auto fill = [&c, k](auto sdf, Color col) {
-    c.Fill([&sdf, k](float x, float y) { return sdf(x / k, y / k) * k; }, col);
+    c.Fill([sdf, k](float x, float y) { return sdf(x / k, y / k) * k; }, col);
   };
   const bool win = icon == ResultIcon::Check || icon == ResultIcon::Star || icon == ResultIcon::Trophy;
   Color disc = win ? Color::FromBytes(46, 178, 92) : Color::FromBytes(214, 64, 64);
