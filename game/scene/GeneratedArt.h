@@ -1,14 +1,16 @@
 #pragma once
 
-// Sprites the game draws itself at start-up (kept in the assets under "Generated/"): the rounded
-// plate of cards and buttons, round badges, the coin, the icons of the result panels and the
-// parts of the settings' controls.
+// Sprites the game draws itself (kept in the assets under "Generated/"): the rounded plate of
+// cards and buttons, round badges, the coin, the icons of the result panels and the parts of the
+// settings' controls. The ones of a fixed size are drawn at build time (tools/artgen) and only
+// unpacked at start-up; the result icons take the screen's size and are drawn when first asked for.
 //
 // Nothing here is drawn larger than it was made: the plates are nine-sliced (their corners keep
 // their size on a card of any size), and the pictures shown large take the number of screen
 // pixels they will cover, so they are drawn for the screen they are shown on.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -53,7 +55,11 @@ struct Picture {
 enum class FillMode { Quick, EveryPixel };
 enum class Art { RoundedPlate, PlateRim, Coin, Disc, Tick, ArrowDown };
 Picture DrawArt(Art art, FillMode mode);
+constexpr Art ALL_ART[] = {Art::RoundedPlate, Art::PlateRim, Art::Coin, Art::Disc, Art::Tick, Art::ArrowDown};
 Picture DrawBadge(bool reached, bool final, FillMode mode);
 Picture DrawResult(ResultIcon icon, int pixels, FillMode mode);
+// The asset paths of the pictures of a fixed size, "Generated/...".
+std::string ArtPath(Art art);
+std::string BadgePath(bool reached, bool final);
 
 }  // namespace game::art

@@ -1,12 +1,14 @@
 // The game's drawn sprites: the quick fill lays down the same bytes as asking every shape at
-// every pixel, and the engine's sprites are those pictures.
+// every pixel, and the engine's sprites, baked at build time or drawn, are those pictures.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "game/scene/BakedArt.h"
 #include "game/scene/GeneratedArt.h"
 
 using namespace engine;
@@ -44,25 +46,49 @@ TEST(GeneratedArtTest, QuickFillEqualsEveryPixelFill) {
                  "result " + std::to_string(static_cast<int>(icon)) + " at " + std::to_string(pixels));
 }
 
-TEST(GeneratedArtTest, TheEnginesSpritesAreThePictures) {
+void ExpectSprite(const Sprite* sprite, const art::Picture& picture, const std::string& label) {
+  ASSERT_NE(sprite, nullptr) << label;
+  EXPECT_EQ(sprite->width, picture.width) << label;
+  EXPECT_EQ(sprite->height, picture.height) << label;
+  EXPECT_TRUE(sprite->rgba == picture.rgba) << label;
+}
+
+TEST(GeneratedArtTest, TheBakedSpritesAreThePicturesDrawnPixelByPixel) {
   Engine e;
   struct Case {
     const Sprite* sprite;
+    std::string path;
     art::Picture picture;
-  } cases[] = {
-      {art::RoundedPlate(e), art::DrawArt(art::Art::RoundedPlate, art::FillMode::EveryPixel)},
-      {art::Tick(e), art::DrawArt(art::Art::Tick, art::FillMode::EveryPixel)},
-      {art::RoundBadge(e, true, true), art::DrawBadge(true, true, art::FillMode::EveryPixel)},
-      {art::Result(e, art::ResultIcon::Star, 300),
-       art::DrawResult(art::ResultIcon::Star, 300, art::FillMode::EveryPixel)},
   };
+  std::vector<Case> cases = {
+      {art::RoundedPlate(e), art::ArtPath(art::Art::RoundedPlate), {}},
+      {art::PlateRim(e), art::ArtPath(art::Art::PlateRim), {}},
+      {art::Coin(e), art::ArtPath(art::Art::Coin), {}},
+      {art::Disc(e), art::ArtPath(art::Art::Disc), {}},
+      {art::Tick(e), art::ArtPath(art::Art::Tick), {}},
+      {art::ArrowDown(e), art::ArtPath(art::Art::ArrowDown), {}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i)
+    cases[i].picture = art::DrawArt(art::ALL_ART[i], art::FillMode::EveryPixel);
+  for (bool reached : {false, true})
+    for (bool final : {false, true})
+      cases.push_back({art::RoundBadge(e, reached, final), art::BadgePath(reached, final),
+                       art::DrawBadge(reached, final, art::FillMode::EveryPixel)});
   for (const Case& c : cases) {
-    ASSERT_NE(c.sprite, nullptr);
-    EXPECT_EQ(c.sprite->width, c.picture.width);
-    EXPECT_EQ(c.sprite->height, c.picture.height);
-    EXPECT_TRUE(c.sprite->rgba == c.picture.rgba) << c.picture.width;
+    EXPECT_NE(art::FindBakedPicture(c.path), nullptr) << c.path << " is unpacked, not drawn";
+    ExpectSprite(c.sprite, c.picture, c.path);
+    EXPECT_EQ(e.GetAssets().GetSprite(c.path), c.sprite);
   }
-  EXPECT_EQ(art::Result(e, art::ResultIcon::Star, 300), cases[3].sprite) << "drawn once per engine";
+  EXPECT_EQ(art::RoundedPlate(e), cases[0].sprite) << "made once per engine";
+}
+
+TEST(GeneratedArtTest, AResultIconIsDrawnAtTheSizeAskedForOncePerEngine) {
+  Engine e;
+  const Sprite* star = art::Result(e, art::ResultIcon::Star, 300);
+  ExpectSprite(star, art::DrawResult(art::ResultIcon::Star, 300, art::FillMode::EveryPixel), "star at 300");
+  EXPECT_EQ(art::Result(e, art::ResultIcon::Star, 300), star);
+  EXPECT_NE(art::Result(e, art::ResultIcon::Star, 301), star);
+  EXPECT_EQ(art::Result(e, art::ResultIcon::Star, 2000)->width, 1024) << "no larger than 1024";
 }
 
 }  // namespace
