@@ -8,6 +8,7 @@
 //   colour = main colour * vertex colour * texture * "_TintColor" (when the material has one)
 //   lit:      colour * (ambient + light) + "_EmissionColor"
 //   unlit:    colour + "_EmissionColor"
+//   (lit and unlit also add vertex colour * VertexEmission(), 0 unless set)
 //   additive: colour * alpha added onto what is behind
 // A lit or unlit material whose drawn alpha is below 1 is alpha blended.
 
@@ -45,6 +46,11 @@ class Material {
   Color GetColor(std::string_view property) const;
   void SetColor(std::string_view property, Color c);
 
+  // A glow from the mesh's vertex colours, added to "_EmissionColor": rgb * k. One merged mesh of
+  // many small figures then glows in each figure's own colour.
+  float VertexEmission() const { return vertexEmission_; }
+  void SetVertexEmission(float k) { vertexEmission_ = k; }
+
   const Sprite* Texture() const { return texture_; }
   void SetTexture(const Sprite* sprite) { texture_ = sprite; }
 
@@ -60,6 +66,7 @@ class Material {
   Shading shading_ = Shading::Lit;
   Color color_ = Color::White();
   std::vector<std::pair<std::string, Color>> colors_;
+  float vertexEmission_ = 0.0f;
   const Sprite* texture_ = nullptr;  // assets outlive every scene, so a raw pointer is safe
   std::string name_;
 };

@@ -51,6 +51,7 @@ in vec2 vUv;
 in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec4 uEmission;
+uniform float uVertexEmission;
 uniform int uMode;  // 0 lit, 1 unlit or additive
 uniform bool uUseTex;
 uniform sampler2D uTex;
@@ -76,6 +77,7 @@ void main() {
     rgb = rgb * (ambient + uLightColor * diffuse) + rim * uSky;
   }
   rgb += uEmission.rgb;
+  rgb += vColor.rgb * uVertexEmission;
   float haze = clamp((length(uCameraPos - vWorld) - uFog.x) * uFog.y, 0.0, 1.0);
   rgb = mix(rgb, uFogColor, haze * 0.6);
   oColor = vec4(clamp(rgb, 0.0, 1.0), clamp(base.a, 0.0, 1.0));
@@ -299,6 +301,7 @@ bool Renderer::Impl::EnsureMeshProgram() {
   m.normalMat = loc("uNormalMat");
   m.color = loc("uColor");
   m.emission = loc("uEmission");
+  m.vertexEmission = loc("uVertexEmission");
   m.mode = loc("uMode");
   m.useTex = loc("uUseTex");
   m.tex = loc("uTex");
@@ -503,6 +506,7 @@ void Renderer::Impl::DrawMeshItem(const DrawItem& item, bool& mirrored) {
   glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, normalMat);
   SetColor4(p.color, mat.DrawColor());
   SetColor4(p.emission, mat.DrawEmission());
+  glUniform1f(p.vertexEmission, mat.VertexEmission());
   glUniform1i(p.mode, mat.GetShading() == Shading::Lit ? 0 : 1);
   GLuint tex = mat.Texture() ? TextureFor(mat.Texture()) : 0;
   glUniform1i(p.useTex, tex ? 1 : 0);

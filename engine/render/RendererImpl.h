@@ -34,7 +34,7 @@ struct Renderer::Impl {
     bool tried = false;  // linked or failed once: never linked twice
     int model = -1, viewProj = -1, normalMat = -1, color = -1, emission = -1, mode = -1, useTex = -1,
         tex = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1, cameraPos = -1, fogColor = -1,
-        fog = -1;
+        fog = -1, vertexEmission = -1;
   };
   struct FxProgram {
     unsigned id = 0;

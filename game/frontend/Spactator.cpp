@@ -21,27 +21,39 @@ float Spactator::ShiftHue(float hue, float shift) {
   return h;
 }
 
-void Spactator::OnStart() {
-  Random& rng = GetEngine().GetPresentationRandom();
-  SceneObject& self = Object();
-  // A hidden figure still takes its draws, so the figures after it get the same ones either way.
-  if (rng.Value() < HIDDEN_SHARE) self.SetActive(false);
-
+Spactator::Look Spactator::DrawLook(Random& rng, Color shirt, Color skin1, Color skin2) {
+  Look look;
+  look.hidden = rng.Value() < HIDDEN_SHARE;
   float r = rng.Value();
-  if (SceneObject* first = self.Child(0))
-    if (auto* head = first->GetComponent<MeshRenderer>())
-      head->GetMaterial().SetColor(Color::Lerp(skin1, skin2, r * r));
-
+  look.skin = Color::Lerp(skin1, skin2, r * r);
   float shift = rng.Value() - 0.5f;
-  if (auto* body = self.GetComponent<MeshRenderer>()) {
+  Hsv hsv = RGBToHSV(shirt);
+  look.shirt = HSVToRGB(ShiftHue(hsv.h, shift), hsv.s, hsv.v);
+  look.glow = look.shirt / 6.0f;
+  look.rnd = rng.Value();
+  return look;
+}
+
+float Spactator::HopHeight(float timer, float rnd) {
+  return std::fabs(std::sin(timer * 3.0f * (rnd + 1.0f))) / 1.5f;
+}
+
+void Spactator::OnStart() {
+  SceneObject& self = Object();
+  auto* body = self.GetComponent<MeshRenderer>();
+  Look look = DrawLook(GetEngine().GetPresentationRandom(),
+                       body ? body->CurrentMaterial().GetColor() : Color::White(), skin1, skin2);
+  // A hidden figure still takes its draws, so the figures after it get the same ones either way.
+  if (look.hidden) self.SetActive(false);
+  if (SceneObject* first = self.Child(0))
+    if (auto* head = first->GetComponent<MeshRenderer>()) head->GetMaterial().SetColor(look.skin);
+  if (body) {
     Material& m = body->GetMaterial();
-    Hsv hsv = RGBToHSV(m.GetColor());
-    Color c = HSVToRGB(ShiftHue(hsv.h, shift), hsv.s, hsv.v);
-    m.SetColor(c);
-    m.SetColor(Material::EMISSION_COLOR, c / 6.0f);
+    m.SetColor(look.shirt);
+    m.SetColor(Material::EMISSION_COLOR, look.glow);
   }
 
-  rnd_ = rng.Value();
+  rnd_ = look.rnd;
   startPos = self.Position();
   if (startPos.z < STILL_BELOW_Z) SetEnabled(false);
 }
@@ -49,7 +61,7 @@ void Spactator::OnStart() {
 void Spactator::OnTick() {
   if (LevelManager::gameState != 1) return;
   timer += GetEngine().GetTime().DeltaTime();
-  Object().SetPosition(startPos + Vector3::Up() * (std::fabs(std::sin(timer * 3.0f * (rnd_ + 1.0f))) / 1.5f));
+  Object().SetPosition(startPos + Vector3::Up() * HopHeight(timer, rnd_));
 }
 
 }  // namespace game

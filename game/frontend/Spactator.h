@@ -9,6 +9,10 @@
 
 #include "engine/core/Engine.h"
 
+namespace engine {
+class Random;
+}
+
 namespace game {
 
 class Spactator : public engine::Script {
@@ -27,6 +31,18 @@ class Spactator : public engine::Script {
 
   // A hue moved by `shift` and brought back into [0, 1] by adding or subtracting 1.
   static float ShiftHue(float hue, float shift);
+
+  // A figure's look from its four draws, taken in this order whether it is shown or not.
+  struct Look {
+    bool hidden = false;
+    engine::Color skin;   // for the head
+    engine::Color shirt;  // the shirt's colour with its hue shifted, opaque
+    engine::Color glow;   // the shirt's emission: the colour / 6, all four channels
+    float rnd = 0.0f;     // the hop rate, in [0, 1]
+  };
+  static Look DrawLook(engine::Random& rng, engine::Color shirt, engine::Color skin1, engine::Color skin2);
+  // How far above its start a figure is after `timer` seconds of hopping at rate `rnd`.
+  static float HopHeight(float timer, float rnd);
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "game/scene/BakedArt.h"
 
 namespace game::art {
 
@@ -15,248 +16,80 @@ using namespace engine;
 
 namespace {
 
-// Coverage-based drawing: a shape is a signed distance (negative inside) in pixels.
-struct Canvas {
-  int w, h;
-  std::vector<float> rgba;
-  Canvas(int w_, int h_) : w(w_), h(h_), rgba(static_cast<size_t>(w_ * h_ * 4), 0.0f) {}
-  void Fill(const std::function<float(float, float)>& sdf, Color c) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        float d = sdf(x + 0.5f, y + 0.5f);
-        float cover = std::clamp(0.5f - d, 0.0f, 1.0f) * c.a;
-        if (cover <= 0.0f) continue;
-        float* p = &rgba[static_cast<size_t>((y * w + x) * 4)];
-        float outA = cover + p[3] * (1.0f - cover);
-        for (int k = 0; k < 3; ++k) {
-          float src = k == 0 ? c.r : (k == 1 ? c.g : c.b);
-          p[k] = outA > 0 ? (src * cover + p[k] * p[3] * (1.0f - cover)) / outA : 0.0f;
-        }
-        p[3] = outA;
-      }
-  }
-  const Sprite* Store(Engine& e, const std::string& path) {
-    std::vector<uint8_t> bytes(rgba.size());
-    for (size_t i = 0; i < rgba.size(); ++i)
-      bytes[i] = static_cast<uint8_t>(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f);
-    e.GetAssets().AddSprite(path, w, h, std::move(bytes));
-    return e.GetAssets().GetSprite(path);
-  }
-};
-
 // Drawn once per engine and kept in its assets, which outlive every scene load: the scene asks
 // for the same sprites on every play, and a redraw would also make the renderer upload them again.
 template <class Draw>
 const Sprite* Once(Engine& e, const std::string& path, Draw draw) {
   if (const Sprite* s = e.GetAssets().AddedSprite(path)) return s;
-  return draw().Store(e, path);
-}
-
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
-
-// Distance to the segment from a to b.
-float Segment(float x, float y, float ax, float ay, float bx, float by) {
-  float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
-  float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-  return std::hypot(px - dx * t, py - dy * t);
-}
-
-float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
-  float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
-  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
-// A five-pointed star pointing up (rows run top-down, hence the flipped y); rf sets how deep
-// the points are cut.
-float Star(float x, float y, float cx, float cy, float r, float rf = 0.45f) {
-  const float k1x = 0.809016994f, k1y = -0.587785252f;
-  const float k2x = -k1x, k2y = k1y;
-  float px = std::fabs(x - cx), py = -(y - cy);
-  float d1 = std::max(k1x * px + k1y * py, 0.0f);
-  px -= 2.0f * d1 * k1x;
-  py -= 2.0f * d1 * k1y;
-  float d2 = std::max(k2x * px + k2y * py, 0.0f);
-  px -= 2.0f * d2 * k2x;
-  py -= 2.0f * d2 * k2y;
-  px = std::fabs(px);
-  py -= r;
-  float bax = rf * -k1y, bay = rf * k1x - 1.0f;
-  float h = std::clamp((px * bax + py * bay) / (bax * bax + bay * bay), 0.0f, r);
-  float dx = px - bax * h, dy = py - bay * h;
-  float side = py * bax - px * bay;
-  return std::hypot(dx, dy) * (side < 0.0f ? -1.0f : 1.0f);
+  Picture pic = draw(FillMode::Quick);
+  e.GetAssets().AddSprite(path, pic.width, pic.height, std::move(pic.rgba));
+  return e.GetAssets().GetSprite(path);
 }
 
 }  // namespace
 
-// The plates are 192 pixels square with a corner radius of 52: a quarter of the sprite is
-// corner, well inside the slice border of 64.
-const Sprite* RoundedPlate(Engine& e) {
-  return Once(e, "Generated/RoundedPlate", [] {
-    Canvas c(192, 192);
-    c.Fill([](float x, float y) { return RoundBox(x, y, 96, 96, 95, 95, 52); }, Color::White());
-    return c;
-  });
-}
-
-const Sprite* PlateRim(Engine& e) {
-  return Once(e, "Generated/PlateRim", [] {
-    Canvas c(192, 192);
-    // Six sprite pixels, three reference units: a line that stays visible on a small screen.
-    c.Fill([](float x, float y) { return std::fabs(RoundBox(x, y, 96, 96, 92, 92, 49)) - 3.0f; },
-           Color::White());
-    return c;
-  });
-}
-
-const Sprite* RoundBadge(Engine& e, bool reached, bool final) {
-  std::string path = std::string("Generated/Badge") + (reached ? "On" : "Off") + (final ? "Final" : "");
-  return Once(e, path, [reached, final] {
-    Canvas c(128, 128);
-    Color ring = reached ? Color::FromBytes(255, 206, 58) : Color::FromBytes(110, 118, 136);
-    Color inner = reached ? Color::FromBytes(36, 92, 200) : Color::FromBytes(52, 58, 72);
-    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 60); }, ring);
-    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 50); }, inner);
-    Color mark = reached ? Color::FromBytes(255, 226, 90) : Color::FromBytes(90, 98, 116);
-    if (final) {
-      // A trophy; rows run top-down: the bowl under its rim, then the stem and the base.
-      c.Fill([](float x, float y) { return std::max(Circle(x, y, 64, 48, 26), 48.0f - y); }, mark);
-      c.Fill([](float x, float y) { return RoundBox(x, y, 64, 80, 5, 10, 2); }, mark);
-      c.Fill([](float x, float y) { return RoundBox(x, y, 64, 94, 18, 6, 3); }, mark);
-    } else {
-      c.Fill([](float x, float y) { return Star(x, y, 64, 64, 34); }, mark);
-    }
-    return c;
-  });
-}
-
-const Sprite* Coin(Engine& e) {
-  return Once(e, "Generated/Coin", [] {
-    Canvas c(96, 96);
-    c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 44); }, Color::FromBytes(214, 150, 20));
-    c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 36); }, Color::FromBytes(255, 206, 58));
-    c.Fill([](float x, float y) { return RoundBox(x, y, 48, 48, 7, 20, 3); }, Color::FromBytes(214, 150, 20));
-    return c;
-  });
-}
-
-const Sprite* Disc(Engine& e) {
-  return Once(e, "Generated/Disc", [] {
-    Canvas c(96, 96);
-    c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 46); }, Color::White());
-    return c;
-  });
-}
-
-const Sprite* Tick(Engine& e) {
-  return Once(e, "Generated/Tick", [] {
-    Canvas c(96, 96);
-    // Rows run top-down: the short stroke falls to the bottom point, the long one rises from it.
-    c.Fill(
-        [](float x, float y) {
-          return std::min(Segment(x, y, 20, 50, 40, 72), Segment(x, y, 40, 72, 78, 26)) - 8.0f;
-        },
-        Color::White());
-    return c;
-  });
-}
-
-const Sprite* ArrowDown(Engine& e) {
-  return Once(e, "Generated/ArrowDown", [] {
-    Canvas c(96, 128);
-    // Rows run top-down: a shaft from the top, and a head whose point touches the bottom.
-    c.Fill([](float x, float y) { return RoundBox(x, y, 48, 34, 16, 32, 6); }, Color::White());
-    c.Fill(
-        [](float x, float y) {
-          // Inside the triangle (8, 58), (88, 58), (48, 124): the largest of the edge distances.
-          float top = 58.0f - y;
-          float left =
-              ((124.0f - 58.0f) * (8.0f - x) + (48.0f - 8.0f) * (y - 58.0f)) / std::hypot(66.0f, 40.0f);
-          float right =
-              ((124.0f - 58.0f) * (x - 88.0f) + (88.0f - 48.0f) * (y - 58.0f)) / std::hypot(66.0f, 40.0f);
-          return std::max(top, std::max(left, right));
-        },
-        Color::White());
-    return c;
-  });
+std::vector<uint8_t> Unpack(const BakedPicture& picture) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4);
+  size_t at = 0;
+  for (size_t i = 0; i + 1 < picture.runCount * 2; i += 2) {
+    const uint32_t count = picture.runs[i], c = picture.runs[i + 1];
+    const uint8_t px[4] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                           static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 24)};
+    for (uint32_t k = 0; k < count && at + 4 <= rgba.size(); ++k, at += 4)
+      std::copy(px, px + 4, rgba.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return rgba;
 }
 
 namespace {
 
-// The largest of a convex triangle's edge distances: negative inside. Good enough for shapes
-// of a few pixels' rounding.
-float Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
-  auto edge = [x, y](float px, float py, float qx, float qy, float ox, float oy) {
-    float nx = qy - py, ny = px - qx;
-    float len = std::hypot(nx, ny);
-    float d = (nx * (x - px) + ny * (y - py)) / len;
-    // Point the normal away from the opposite corner.
-    return (nx * (ox - px) + ny * (oy - py)) > 0.0f ? -d : d;
-  };
-  return std::max(edge(ax, ay, bx, by, cx, cy),
-                  std::max(edge(bx, by, cx, cy, ax, ay), edge(cx, cy, ax, ay, bx, by)));
+// A picture of a fixed size: unpacked from the build's bake, or drawn where the build has none.
+template <class Draw>
+const Sprite* Fixed(Engine& e, const std::string& path, Draw draw) {
+  if (const Sprite* s = e.GetAssets().AddedSprite(path)) return s;
+  if (const BakedPicture* baked = FindBakedPicture(path)) {
+    e.GetAssets().AddSprite(path, baked->width, baked->height, Unpack(*baked));
+    return e.GetAssets().GetSprite(path);
+  }
+  return Once(e, path, draw);
 }
 
 }  // namespace
+
+const Sprite* RoundedPlate(Engine& e) {
+  return Fixed(e, ArtPath(Art::RoundedPlate), [](FillMode m) { return DrawArt(Art::RoundedPlate, m); });
+}
+
+const Sprite* PlateRim(Engine& e) {
+  return Fixed(e, ArtPath(Art::PlateRim), [](FillMode m) { return DrawArt(Art::PlateRim, m); });
+}
+
+const Sprite* RoundBadge(Engine& e, bool reached, bool final) {
+  return Fixed(e, BadgePath(reached, final),
+               [reached, final](FillMode m) { return DrawBadge(reached, final, m); });
+}
+
+const Sprite* Coin(Engine& e) {
+  return Fixed(e, ArtPath(Art::Coin), [](FillMode m) { return DrawArt(Art::Coin, m); });
+}
+
+const Sprite* Disc(Engine& e) {
+  return Fixed(e, ArtPath(Art::Disc), [](FillMode m) { return DrawArt(Art::Disc, m); });
+}
+
+const Sprite* Tick(Engine& e) {
+  return Fixed(e, ArtPath(Art::Tick), [](FillMode m) { return DrawArt(Art::Tick, m); });
+}
+
+const Sprite* ArrowDown(Engine& e) {
+  return Fixed(e, ArtPath(Art::ArrowDown), [](FillMode m) { return DrawArt(Art::ArrowDown, m); });
+}
 
 const Sprite* Result(Engine& e, ResultIcon icon, int pixels) {
   pixels = std::clamp(pixels, 32, 1024);
   std::string path =
       "Generated/Result" + std::to_string(static_cast<int>(icon)) + "_" + std::to_string(pixels);
-  return Once(e, path, [icon, pixels] {
-    Canvas c(pixels, pixels);
-    // Shapes are laid out on a 160-unit square and scaled to the sprite, distances with them.
-    const float k = static_cast<float>(pixels) / 160.0f;
-    auto fill = [&c, k](auto sdf, Color col) {
-      c.Fill([&sdf, k](float x, float y) { return sdf(x / k, y / k) * k; }, col);
-    };
-    const bool win = icon == ResultIcon::Check || icon == ResultIcon::Star || icon == ResultIcon::Trophy;
-    Color disc = win ? Color::FromBytes(46, 178, 92) : Color::FromBytes(214, 64, 64);
-    if (icon == ResultIcon::Trophy) disc = Color::FromBytes(44, 104, 214);
-    if (icon == ResultIcon::Flag) disc = Color::FromBytes(70, 80, 110);
-    Color rim = Color(disc.r * 0.7f, disc.g * 0.7f, disc.b * 0.7f, 1.0f);
-    const Color white = Color::White();
-    const Color gold = Color::FromBytes(255, 206, 58);
-    fill([](float x, float y) { return Circle(x, y, 80, 80, 78); }, rim);
-    fill([](float x, float y) { return Circle(x, y, 80, 80, 70); }, disc);
-    // Rows run top-down in every shape below.
-    switch (icon) {
-      case ResultIcon::Check:
-        fill(
-            [](float x, float y) {
-              return std::min(Segment(x, y, 46, 82, 70, 106), Segment(x, y, 70, 106, 116, 56)) - 11.0f;
-            },
-            white);
-        break;
-      case ResultIcon::Star: fill([](float x, float y) { return Star(x, y, 80, 84, 48); }, gold); break;
-      case ResultIcon::Trophy:
-        // Handles first, so the bowl covers their inner halves; then the bowl, rim, stem and base.
-        fill([](float x, float y) { return std::fabs(Circle(x, y, 50, 66, 15)) - 4.5f; }, gold);
-        fill([](float x, float y) { return std::fabs(Circle(x, y, 110, 66, 15)) - 4.5f; }, gold);
-        fill([](float x, float y) { return std::max(Circle(x, y, 80, 56, 34), 56.0f - y); }, gold);
-        fill([](float x, float y) { return RoundBox(x, y, 80, 54, 36, 6, 3); }, gold);
-        fill([](float x, float y) { return RoundBox(x, y, 80, 100, 7, 12, 2); }, gold);
-        fill([](float x, float y) { return RoundBox(x, y, 80, 118, 26, 8, 3); }, gold);
-        break;
-      case ResultIcon::Cross:
-        fill(
-            [](float x, float y) {
-              return std::min(Segment(x, y, 54, 54, 106, 106), Segment(x, y, 106, 54, 54, 106)) - 12.0f;
-            },
-            white);
-        break;
-      case ResultIcon::Flag:
-        // A thrown penalty flag: the stick, and the cloth hanging from its top.
-        fill([](float x, float y) { return Segment(x, y, 56, 38, 56, 124) - 5.0f; }, white);
-        fill([](float x, float y) { return RoundBox(x, y, 86, 62, 28, 22, 4); }, gold);
-        break;
-      case ResultIcon::DownArrow:
-        fill([](float x, float y) { return RoundBox(x, y, 80, 62, 13, 26, 4); }, white);
-        fill([](float x, float y) { return Triangle(x, y, 46, 84, 114, 84, 80, 124); }, white);
-        break;
-    }
-    return c;
-  });
+  return Once(e, path, [icon, pixels](FillMode m) { return DrawResult(icon, pixels, m); });
 }
 
 }  // namespace game::art

@@ -1,12 +1,17 @@
 #pragma once
 
-// Sprites the game draws itself at start-up (kept in the assets under "Generated/"): the rounded
-// plate of cards and buttons, round badges, the coin, the icons of the result panels and the
-// parts of the settings' controls.
+// Sprites the game draws itself (kept in the assets under "Generated/"): the rounded plate of
+// cards and buttons, round badges, the coin, the icons of the result panels and the parts of the
+// settings' controls. The ones of a fixed size are drawn at build time (tools/artgen) and only
+// unpacked at start-up; the result icons take the screen's size and are drawn when first asked for.
 //
 // Nothing here is drawn larger than it was made: the plates are nine-sliced (their corners keep
 // their size on a card of any size), and the pictures shown large take the number of screen
 // pixels they will cover, so they are drawn for the screen they are shown on.
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -37,5 +42,24 @@ const engine::Sprite* ArrowDown(engine::Engine& e);
 enum class ResultIcon { Check, Star, Trophy, Cross, Flag, DownArrow };
 // `pixels`: the size on screen, rounded up; the sprite is made at that size.
 const engine::Sprite* Result(engine::Engine& e, ResultIcon icon, int pixels);
+
+// The same pictures as pixels, without an engine: what the functions above store (rows top-down,
+// RGBA, 8 bits a channel).
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+// How a picture's shapes are laid down. Quick steps over the runs of pixels that a shape's
+// distance shows it leaves alone or covers whole; EveryPixel asks the shape at each pixel (slow:
+// the drawing that the quick one must equal byte for byte).
+enum class FillMode { Quick, EveryPixel };
+enum class Art { RoundedPlate, PlateRim, Coin, Disc, Tick, ArrowDown };
+Picture DrawArt(Art art, FillMode mode);
+constexpr Art ALL_ART[] = {Art::RoundedPlate, Art::PlateRim, Art::Coin, Art::Disc, Art::Tick, Art::ArrowDown};
+Picture DrawBadge(bool reached, bool final, FillMode mode);
+Picture DrawResult(ResultIcon icon, int pixels, FillMode mode);
+// The asset paths of the pictures of a fixed size, "Generated/...".
+std::string ArtPath(Art art);
+std::string BadgePath(bool reached, bool final);
 
 }  // namespace game::art

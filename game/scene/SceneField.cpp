@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiRect.h"
-#include "game/frontend/Spactator.h"
+#include "game/frontend/Crowd.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/Layers.h"
 #include "game/scene/SceneKit.h"
@@ -24,6 +24,12 @@ using kit::Mat;
 namespace {
 
 constexpr float FIELD_HALF_WIDTH = 26.0f;
+
+// The stands beside the field: rows of steps rising away from it, each a seat's height higher.
+constexpr int ROWS = 5;
+Vector3 StandPosition(float side) { return {side * (FIELD_HALF_WIDTH + 6.0f), 0, 55}; }
+float RowHeight(int row) { return 0.8f + row * 1.0f; }
+float RowX(float side, int row) { return side * (row * 1.6f); }
 
 // The field's chalk marks as flat quads just above the turf (the turf is at 0, the end zone at
 // 0.005): yard lines every 5 units, the 10s broader than the 5s and the goal line broadest,
@@ -97,38 +103,54 @@ void BuildPosts(Engine& e, SceneObject* field) {
   volume->SetTrigger(true);
 }
 
+// The stands' steps, both sides, five rows each: one mesh in the field's frame, coloured by
+// vertex (concrete and seats in turn). It never changes, so it is made once per engine.
+std::shared_ptr<const Mesh> StandSteps() {
+  const Color concrete = Color::FromBytes(150, 156, 168), seats = Color::FromBytes(38, 70, 140);
+  MeshData d;
+  for (float side : {-1.0f, 1.0f}) {
+    Vector3 stand = StandPosition(side);
+    for (int row = 0; row < ROWS; ++row) {
+      float h = RowHeight(row);
+      std::shared_ptr<const Mesh> box = Mesh::Box({1.6f, h, 150});
+      Vector3 at = stand + Vector3{RowX(side, row), h * 0.5f, 0};
+      auto base = static_cast<uint32_t>(d.positions.size());
+      for (Vector3 p : box->Positions()) d.positions.push_back(at + p);
+      d.normals.insert(d.normals.end(), box->Normals().begin(), box->Normals().end());
+      d.uvs.insert(d.uvs.end(), box->Uvs().begin(), box->Uvs().end());
+      d.colors.insert(d.colors.end(), box->VertexCount(), row % 2 ? seats : concrete);
+      for (uint32_t i : box->Indices()) d.indices.push_back(base + i);
+    }
+  }
+  return Mesh::FromData(std::move(d), "stand steps");
+}
+
 void BuildStands(Engine& e, SceneObject* field) {
+  SharedMeshes& meshes = SharedMeshes::Of(e);
   Random& rng = e.GetRandom();
-  auto concrete = Mat(Color::FromBytes(150, 156, 168));
-  auto seats = Mat(Color::FromBytes(38, 70, 140));
+  AddMesh(e, field, "Stands", meshes.Get("stand steps", Vector3::Zero(), 0, 0, StandSteps),
+          Mat(Color::White()), Vector3::Zero());
+
   const Color shirts[] = {Color::FromBytes(220, 60, 50), Color::FromBytes(250, 250, 250),
                           Color::FromBytes(40, 90, 200), Color::FromBytes(250, 200, 40),
                           Color::FromBytes(60, 160, 80), Color::FromBytes(30, 30, 40)};
-  auto crowdBody = Mesh::Capsule(0.28f, 0.9f);
-  auto crowdHead = Mesh::Sphere(0.17f, 10, 6);
-  std::shared_ptr<Material> shirtMats[6];
-  for (int i = 0; i < 6; ++i) shirtMats[i] = Mat(shirts[i]);
-  auto skin = Mat(Color::FromBytes(224, 180, 140));
-  // Each fan's script picks his skin between these and shifts his shirt's hue at start.
-  const Color lightSkin = Color::FromBytes(246, 214, 186), darkSkin = Color::FromBytes(92, 58, 38);
-
+  // The crowd, in the field's frame (the field stands at the origin).
+  Crowd* crowd = e.CreateObject("Crowd", field)->AddComponent<Crowd>();
+  crowd->SetShapes(meshes.Capsule(0.28f, 0.9f), meshes.Sphere(0.17f, 10, 6), {0, 0.62f, 0});
+  // Each fan's skin lies between these, and his shirt's hue is shifted, at start.
+  crowd->skin1 = Color::FromBytes(246, 214, 186);
+  crowd->skin2 = Color::FromBytes(92, 58, 38);
   for (float side : {-1.0f, 1.0f}) {
-    SceneObject* stand = e.CreateObject(side < 0 ? "StandLeft" : "StandRight", field);
-    stand->SetLocalPosition({side * (FIELD_HALF_WIDTH + 6.0f), 0, 55});
-    for (int row = 0; row < 5; ++row) {
-      float h = 0.8f + row * 1.0f;
-      float x = side * (row * 1.6f);
-      AddMesh(e, stand, "Step", Mesh::Box({1.6f, h, 150}), row % 2 ? seats : concrete, {x, h * 0.5f, 0});
-      // A sparse crowd: enough to read as a full house from the game camera.
+    Vector3 stand = StandPosition(side);
+    for (int row = 0; row < ROWS; ++row) {
+      float h = RowHeight(row);
+      float x = RowX(side, row);
+      // A sparse crowd: enough to read as a full house from the game camera. The game's stream
+      // gives each seat its draws whether a fan sits there or not.
       for (float z = -62; z < 62; z += 2.6f) {
         if (rng.Value() < 0.25f) continue;
-        SceneObject* fan = e.CreateObject("Fan", stand);
-        fan->SetLocalPosition({x + rng.Range(-0.3f, 0.3f), h + 0.45f, z + rng.Range(-0.6f, 0.6f)});
-        fan->AddComponent<MeshRenderer>(crowdBody, shirtMats[rng.Range(0, 6)]);
-        AddMesh(e, fan, "Head", crowdHead, skin, {0, 0.62f, 0});  // the first child: the skin
-        Spactator* spectator = fan->AddComponent<Spactator>();
-        spectator->skin1 = lightSkin;
-        spectator->skin2 = darkSkin;
+        Vector3 seat{x + rng.Range(-0.3f, 0.3f), h + 0.45f, z + rng.Range(-0.6f, 0.6f)};
+        crowd->AddFan(stand + seat, shirts[rng.Range(0, 6)]);
       }
     }
   }

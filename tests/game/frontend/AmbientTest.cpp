@@ -14,6 +14,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
+#include "game/frontend/Crowd.h"
 #include "game/frontend/FPSDisplay.h"
 #include "game/frontend/SliderValuePass.h"
 #include "game/frontend/Spactator.h"
@@ -43,18 +44,20 @@ class Ambient : public GameFixture {
   TextLabel& DotsLabel() {
     return *E().FindObject("Canvas")->FindChild("Search/Dots")->GetComponent<TextLabel>();
   }
-  // Every crowd figure of the scene, shown or hidden.
-  std::vector<Spactator*> Crowd() {
-    return E().FindObject("Field")->GetComponentsInHierarchy<Spactator>(true);
+  // The crowd of the scene: one script for every fan in the stands, shown or hidden.
+  game::Crowd& TheCrowd() {
+    std::vector<game::Crowd*> crowds = E().FindObject("Field")->GetComponentsInHierarchy<game::Crowd>(true);
+    EXPECT_EQ(crowds.size(), 1u);
+    return *crowds.at(0);
   }
 };
 
 TEST_F(Ambient, AboutSixInTenOfTheCrowdAreHidden) {
   E().Step();
-  std::vector<Spactator*> crowd = Crowd();
+  const std::vector<game::Crowd::Fan>& crowd = TheCrowd().Fans();
   ASSERT_GT(crowd.size(), 200u);
   size_t hidden = static_cast<size_t>(
-      std::count_if(crowd.begin(), crowd.end(), [](Spactator* s) { return !s->Object().ActiveSelf(); }));
+      std::count_if(crowd.begin(), crowd.end(), [](const game::Crowd::Fan& f) { return !f.shown; }));
   double share = static_cast<double>(hidden) / static_cast<double>(crowd.size());
   // Over a few hundred figures the share's spread is under 0.03: this is three of it either side.
   EXPECT_NEAR(share, 0.6, 0.09) << hidden << " of " << crowd.size();
@@ -62,26 +65,27 @@ TEST_F(Ambient, AboutSixInTenOfTheCrowdAreHidden) {
 
 TEST_F(Ambient, TheCrowdHopsOnlyWhileTheGameStateIsOne) {
   E().Step();
-  std::vector<Spactator*> shown;
-  for (Spactator* s : Crowd())
-    if (s->Object().ActiveInHierarchy()) shown.push_back(s);
+  game::Crowd& crowd = TheCrowd();
+  std::vector<size_t> shown;
+  for (size_t i = 0; i < crowd.Fans().size(); ++i)
+    if (crowd.Fans()[i].shown) shown.push_back(i);
   ASSERT_GT(shown.size(), 50u);
   std::vector<Vector3> start;
-  for (Spactator* s : shown) start.push_back(s->Object().Position());
+  for (size_t i : shown) start.push_back(crowd.FanPosition(i));
 
   for (int state : {0, 2, 1}) {
     LevelManager::gameState = state;
     float highest = 0.0f;
     for (int frame = 0; frame < 150; ++frame) {
       E().Step();
-      for (size_t i = 0; i < shown.size(); ++i) {
-        Vector3 p = shown[i]->Object().Position();
-        float up = p.y - start[i].y;
-        ASSERT_FLOAT_EQ(p.x, start[i].x);
-        ASSERT_FLOAT_EQ(p.z, start[i].z);
-        if (state != 1 || start[i].z < Spactator::STILL_BELOW_Z) {
-          ASSERT_FLOAT_EQ(p.y, start[i].y)
-              << "figure " << i << " at z " << start[i].z << " in state " << state;
+      for (size_t k = 0; k < shown.size(); ++k) {
+        Vector3 p = crowd.FanPosition(shown[k]);
+        float up = p.y - start[k].y;
+        ASSERT_FLOAT_EQ(p.x, start[k].x);
+        ASSERT_FLOAT_EQ(p.z, start[k].z);
+        if (state != 1 || start[k].z < Spactator::STILL_BELOW_Z) {
+          ASSERT_FLOAT_EQ(p.y, start[k].y)
+              << "figure " << k << " at z " << start[k].z << " in state " << state;
           continue;
         }
         ASSERT_GE(up, 0.0f);
@@ -93,7 +97,7 @@ TEST_F(Ambient, TheCrowdHopsOnlyWhileTheGameStateIsOne) {
       EXPECT_GT(highest, 0.6f) << "the figures level with the end zone hop up to 2/3";
     }
   }
-  for (Spactator* s : shown) EXPECT_EQ(s->Enabled(), s->startPos.z >= Spactator::STILL_BELOW_Z);
+  for (size_t i : shown) EXPECT_EQ(crowd.Fans()[i].hops, crowd.Fans()[i].seat.z >= Spactator::STILL_BELOW_Z);
 }
 
 TEST_F(Ambient, TheCrowdDrawsFromThePresentationStreamOnly) {
@@ -102,7 +106,7 @@ TEST_F(Ambient, TheCrowdDrawsFromThePresentationStreamOnly) {
   E().Step();
   // Four draws a figure, hidden ones included, and nothing else of the scene draws there: the
   // game's stream, and every play after the load, are left as they were.
-  EXPECT_EQ(looks.Draws().size(), 4 * Crowd().size());
+  EXPECT_EQ(looks.Draws().size(), 4 * TheCrowd().Fans().size());
 }
 
 TEST_F(Ambient, TheSearchShowsSixEllipsesAndThenKeepsTheLast) {
