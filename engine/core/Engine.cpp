@@ -367,7 +367,8 @@ void Engine::RunPhysicsTicks() {
   size_t n = scripts_.size();
   for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
     Script* s = scripts_[i];
-    if (Eligible(s)) SafeCall(s, "physics tick", [&] { s->OnPhysicsTick(); });
+    if (s && s->Has(Script::PLAIN_PHYSICS_TICK) && Eligible(s))
+      SafeCall(s, "physics tick", [&] { s->OnPhysicsTick(); });
   }
 }
 
@@ -375,7 +376,7 @@ void Engine::RunFrameTicks() {
   size_t n = scripts_.size();
   for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
     Script* s = scripts_[i];
-    if (Eligible(s)) SafeCall(s, "frame tick", [&] { s->OnTick(); });
+    if (s && s->Has(Script::PLAIN_TICK) && Eligible(s)) SafeCall(s, "frame tick", [&] { s->OnTick(); });
   }
 }
 
@@ -384,7 +385,7 @@ void Engine::RunGuiPass() {
   size_t n = scripts_.size();
   for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
     Script* s = scripts_[i];
-    if (Eligible(s)) SafeCall(s, "gui", [&] { s->OnGui(); });
+    if (s && s->Has(Script::PLAIN_GUI) && Eligible(s)) SafeCall(s, "gui", [&] { s->OnGui(); });
   }
   for (auto& m : modules_) m->OnGuiEnd();
 }
