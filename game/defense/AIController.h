@@ -26,6 +26,11 @@ class PlayerController;
 
 class AIController : public engine::Script {
  public:
+  // Listed, so that the per-frame hierarchy walks and scene searches for it test a bit instead
+  // of casting every component they pass.
+  using ListedAs = AIController;
+  AIController() { JoinKind<AIController>(); }
+
   enum class Type { Static = 0, RunLeftRight = 1, RunForward = 2 };
   enum class Action { Idle = 0, Run = 1, Jump = 2, GkJump = 3 };
 
