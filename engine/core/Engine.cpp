@@ -529,94 +529,63 @@ void Engine::Frame(double unscaledDt) {
     FrozenFrame();
     return;
   }
-  stats_.BeginFrame();
-  // Each phase is timed by a scope of its own; the scripts' share is the sum of its scopes.
+  // The phases run back to back, each timed as a lap from the end of the one before; the
+  // scripts' share is the sum of its laps.
+  stats_.BeginFrame(FramePhase::Scripts);
+  int steps = time_.BeginFrame(unscaledDt);
+  if (pendingLoad_ >= 0) DoLoad();
 
-  int steps = 0;
-  {
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    steps = time_.BeginFrame(unscaledDt);
-    if (pendingLoad_ >= 0) DoLoad();
+  // Timed as the UI: what the modules do with the snapshot is the UI hit test.
+  stats_.Lap(FramePhase::Ui);
+  input_.Snapshot();
+  for (auto& m : modules_) m->OnInputSnapshot();
+
+  stats_.Lap(FramePhase::Scripts);
+  for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);
+  DeliverPause();
+  RunStartPoint();
+
+  stats_.Lap(FramePhase::Physics);
+  for (int i = 0; i < steps; ++i) {
+    time_.SetInPhysics(true);
+    RunPhysicsTicks();
+    for (auto& m : modules_) m->OnPhysicsStep(Time::FIXED_STEP);
+    time_.SetInPhysics(false);
+    stats_.LapPhysicsStep();
   }
 
-  {
-    // Timed as the UI: what the modules do with the snapshot is the UI hit test.
-    FrameStats::Scope ui(stats_, FramePhase::Ui);
-    input_.Snapshot();
-    for (auto& m : modules_) m->OnInputSnapshot();
-  }
+  // Scripts created by the physics callbacks start before anything else sees them.
+  stats_.Lap(FramePhase::Scripts);
+  RunStartPoint();
 
-  {
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);
-    DeliverPause();
-    RunStartPoint();
-  }
+  stats_.Lap(FramePhase::Ui);
+  for (auto& m : modules_) m->OnUiEvents();
 
-  {
-    FrameStats::Scope physics(stats_, FramePhase::Physics);
-    for (int i = 0; i < steps; ++i) {
-      auto t = Clock::now();
-      time_.SetInPhysics(true);
-      RunPhysicsTicks();
-      for (auto& m : modules_) m->OnPhysicsStep(Time::FIXED_STEP);
-      time_.SetInPhysics(false);
-      stats_.AddPhysicsStep(SecondsSince(t));
-    }
-  }
+  stats_.Lap(FramePhase::Scripts);
+  RunFrameTicks();
 
-  {
-    // Scripts created by the physics callbacks start before anything else sees them.
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    RunStartPoint();
-  }
+  stats_.Lap(FramePhase::Sequences);
+  scheduler_.RunSequencePhase();
+  scheduler_.RunDelayedCalls();
 
-  {
-    FrameStats::Scope ui(stats_, FramePhase::Ui);
-    for (auto& m : modules_) m->OnUiEvents();
-  }
+  stats_.Lap(FramePhase::Animation);
+  for (auto& m : modules_) m->OnAnimate(time_.DeltaTime());
 
-  {
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    RunFrameTicks();
-  }
+  stats_.Lap(FramePhase::Scripts);
+  DestroyMarked();
 
-  {
-    FrameStats::Scope sequences(stats_, FramePhase::Sequences);
-    scheduler_.RunSequencePhase();
-    scheduler_.RunDelayedCalls();
-  }
+  stats_.Lap(FramePhase::Render);
+  for (auto& m : modules_) m->OnRender();
 
-  {
-    FrameStats::Scope anim(stats_, FramePhase::Animation);
-    for (auto& m : modules_) m->OnAnimate(time_.DeltaTime());
-  }
-
-  {
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    DestroyMarked();
-  }
-
-  {
-    FrameStats::Scope render(stats_, FramePhase::Render);
-    for (auto& m : modules_) m->OnRender();
-  }
-
-  {
-    // The immediate-mode pass, the end-of-frame waits, then a second destruction point for what
-    // they marked.
-    {
-      FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-      RunGuiPass();
-    }
-    {
-      FrameStats::Scope sequences(stats_, FramePhase::Sequences);
-      scheduler_.RunEndOfFrame();
-    }
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    DestroyMarked();
-    for (auto& m : modules_) m->OnEndFrame();
-  }
+  // The immediate-mode pass, the end-of-frame waits, then a second destruction point for what
+  // they marked.
+  stats_.Lap(FramePhase::Scripts);
+  RunGuiPass();
+  stats_.Lap(FramePhase::Sequences);
+  scheduler_.RunEndOfFrame();
+  stats_.Lap(FramePhase::Scripts);
+  DestroyMarked();
+  for (auto& m : modules_) m->OnEndFrame();
 
   stats_.EndFrame();
 }
