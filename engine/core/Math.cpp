@@ -44,7 +44,15 @@ struct HalfTurn {
 HalfTurn HalfTurnOf(float deg) {
   float half = deg * DEG2RAD * 0.5f;
   if (half == 0.0f) return {half, 1.0f};
+#if defined(__GLIBC__)
+  // glibc's sincosf runs the very code of sinf and cosf (checked bit for bit over every float
+  // on x86-64, and over every half angle up to 8 radians on arm64) in one call.
+  HalfTurn t;
+  ::sincosf(half, &t.s, &t.c);
+  return t;
+#else
   return {std::sin(half), std::cos(half)};
+#endif
 }
 }  // namespace
 
