@@ -131,7 +131,7 @@ void Engine::MarkSubtree(SceneObject* obj) {
   for (auto& c : obj->components_) {
     if (c->marked_) continue;
     c->marked_ = true;
-    if (auto* s = dynamic_cast<Script*>(c.get())) {
+    if (auto* s = SceneObject::As<Script>(c.get())) {
       scheduler_.StopAll(*s);
       scheduler_.CancelInvoke(*s);
     }
@@ -148,7 +148,7 @@ void Engine::Destroy(SceneObject* obj) {
 void Engine::Destroy(Component* c) {
   if (!c || c->marked_) return;
   c->marked_ = true;
-  if (auto* s = dynamic_cast<Script*>(c)) {
+  if (auto* s = SceneObject::As<Script>(c)) {
     scheduler_.StopAll(*s);
     scheduler_.CancelInvoke(*s);
   }
