@@ -48,6 +48,7 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
   auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
   SceneObject* raw = obj.get();
   ++objectCount_;
+  ++hierarchyVersion_;
   if (parent) {
     raw->parent_ = parent;
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -177,6 +178,7 @@ int CountObjects(const SceneObject* obj) {
 
 // Runs the last hooks of the subtrees and unregisters their components. The caller frees them.
 void Engine::TearDown(const std::vector<SceneObject*>& roots) {
+  ++hierarchyVersion_;
   std::vector<Script*> scripts;
   for (SceneObject* r : roots) CollectScripts(r, scripts, false);
   for (Script* s : scripts) DisableScript(*s);
@@ -218,9 +220,11 @@ void Engine::DestroyNow(SceneObject* obj) {
     owned = TakeRoot(obj);
   }
   owned.reset();
+  ++hierarchyVersion_;  // the destroy hooks ran (and may have walked) before the objects went
 }
 
 void Engine::DestroyComponentNow(Component* c) {
+  ++hierarchyVersion_;
   SceneObject* obj = c->object_;
   if (c->IsKind<Script>()) {
     auto* s = static_cast<Script*>(c);
@@ -236,6 +240,7 @@ void Engine::DestroyComponentNow(Component* c) {
     list.erase(it);
     obj->RefreshKinds();
   }
+  ++hierarchyVersion_;
 }
 
 void Engine::Unlist(Component* c) {
@@ -503,6 +508,7 @@ void Engine::DoLoad() {
   }
   TearDown(oldRaw);
   old.clear();
+  ++hierarchyVersion_;
   // Marks made during the teardown refer to objects that are gone now.
   std::erase_if(destroyObjects_, [](const Handle<SceneObject>& h) { return !h; });
   for (auto& m : modules_) m->OnSceneUnloaded();
@@ -652,6 +658,7 @@ void Engine::Shutdown() {
   }
   TearDown(raw);
   all.clear();
+  ++hierarchyVersion_;
   destroyObjects_.clear();
   destroyComponents_.clear();
   startQueue_.clear();
