@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MemoryPreferences.h"
 #include "engine/render/Camera.h"
@@ -76,6 +78,29 @@ static void BM_GameFrameMidPlay(benchmark::State& state) {
   state.counters["objects"] = e->ObjectCount();
 }
 BENCHMARK(BM_GameFrameMidPlay)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Every bone rotation of a shipped clip at one clip time, as a figure samples it each frame;
+// the times walk through the clip the way a 60 Hz frame does.
+static void BM_ClipSample(benchmark::State& state) {
+  Engine e{[] {
+    EngineConfig c;
+    c.assetDir = GD_DEFAULT_ASSET_DIR;
+    return c;
+  }()};
+  auto* system = e.AddModule(std::make_unique<AnimationSystem>(e));
+  const AnimationClip& clip = system->Clip(state.range(0) == 0 ? "anim/Run" : "anim/ThrowNew");
+  float t = 0.0f;
+  for (auto _ : state) {
+    float w = 0.0f;
+    for (const BoneTrack& track : clip.Tracks()) w += clip.SampleRotation(track, t).w;
+    w += clip.SampleRoot(t).y;
+    benchmark::DoNotOptimize(w);
+    t += 1.0f / 60.0f;
+    if (t > clip.Length()) t -= clip.Length();
+  }
+  state.counters["tracks"] = static_cast<double>(clip.Tracks().size());
+}
+BENCHMARK(BM_ClipSample)->ArgName("throw")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 namespace {
 // Resident set size of this process now, in kB.

@@ -120,6 +120,7 @@ AnimationClip AnimationClip::FromJson(std::string_view path, const nlohmann::jso
                        [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     }
     c.valid_ = true;
+    c.Prepare();
     return c;
   } catch (const ClipError& e) {
     log.Error("Animation clip \"" + std::string(path) + "\": " + e.what +
@@ -138,35 +139,38 @@ const BoneTrack* AnimationClip::FindTrack(std::string_view bone) const {
 }
 
 Vector3 AnimationClip::SampleEuler(const BoneTrack& track, float t) const {
-  return Sample(track.times, track.euler, t);
+  return Sample(track.times, track.euler, track.table, t);
 }
 
-Vector3 AnimationClip::SampleRoot(float t) const { return Sample(rootTimes_, rootValues_, t); }
+Vector3 AnimationClip::SampleRoot(float t) const { return Sample(rootTimes_, rootValues_, rootTable_, t); }
+
+void AnimationClip::Prepare() {
+  rootTable_ = MakeTable(rootTimes_, rootValues_);
+  for (BoneTrack& track : tracks_) {
+    track.table = MakeTable(track.times, track.euler);
+    track.hasConstant = track.times.size() == 1;
+    if (track.hasConstant) track.constant = Quaternion::Euler(track.euler[0]);
+  }
+}
+
+KeyTable AnimationClip::MakeTable(const std::vector<float>& times, const std::vector<Vector3>& values) const {
+  KeyTable table;
+  const int n = static_cast<int>(times.size());
+  if (n < 2) return table;
+  for (int j = -1; j <= n; ++j) {
+    table.time.push_back(KeyTime(times, j));
+    table.value.push_back(KeyValue(values, j));
+    table.tangent.push_back(Tangent(times, values, j));
+  }
+  return table;
+}
 
 Vector3 AnimationClip::Sample(const std::vector<float>& times, const std::vector<Vector3>& values,
-                              float t) const {
+                              const KeyTable& table, float t) const {
   const int n = static_cast<int>(times.size());
   if (n == 0) return Vector3::Zero();
   if (n == 1) return values[0];
-
-  // Keys by an extended index: a looping clip repeats its keys every `length` seconds both
-  // ways; a one-shot clip repeats its end keys.
-  auto keyTime = [&](int j) -> float {
-    if (!loop_) return times[Mathf::Clamp(j, 0, n - 1)];
-    int w = FloorDiv(j, n);
-    return times[j - w * n] + static_cast<float>(w) * length_;
-  };
-  auto keyValue = [&](int j) -> Vector3 {
-    if (!loop_) return values[Mathf::Clamp(j, 0, n - 1)];
-    return values[j - FloorDiv(j, n) * n];
-  };
-  // One-shot clips ease in and out of their end keys.
-  auto tangent = [&](int j) -> Vector3 {
-    if (!loop_ && (j <= 0 || j >= n - 1)) return Vector3::Zero();
-    float dt = keyTime(j + 1) - keyTime(j - 1);
-    if (dt <= 0.0f) return Vector3::Zero();
-    return (keyValue(j + 1) - keyValue(j - 1)) / dt;
-  };
+  if (table.time.size() != static_cast<size_t>(n) + 2) return SampleKeys(times, values, t);
 
   int i;
   if (!loop_) {
@@ -178,13 +182,65 @@ Vector3 AnimationClip::Sample(const std::vector<float>& times, const std::vector
             ? -1
             : static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
   }
-  float t0 = keyTime(i), t1 = keyTime(i + 1);
+  // Entry j + 1 holds extended index j.
+  const size_t a = static_cast<size_t>(i + 1), b = a + 1;
+  float t0 = table.time[a], t1 = table.time[b];
   float h = t1 - t0;
-  if (h <= 0.0f) return keyValue(i + 1);
+  if (h <= 0.0f) return table.value[b];
   float s = Mathf::Clamp01((t - t0) / h);
   float s2 = s * s, s3 = s2 * s;
   float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-  return keyValue(i) * h00 + tangent(i) * (h10 * h) + keyValue(i + 1) * h01 + tangent(i + 1) * (h11 * h);
+  return table.value[a] * h00 + table.tangent[a] * (h10 * h) + table.value[b] * h01 +
+         table.tangent[b] * (h11 * h);
+}
+
+float AnimationClip::KeyTime(const std::vector<float>& times, int j) const {
+  const int n = static_cast<int>(times.size());
+  if (!loop_) return times[Mathf::Clamp(j, 0, n - 1)];
+  int w = FloorDiv(j, n);
+  return times[j - w * n] + static_cast<float>(w) * length_;
+}
+
+Vector3 AnimationClip::KeyValue(const std::vector<Vector3>& values, int j) const {
+  const int n = static_cast<int>(values.size());
+  if (!loop_) return values[Mathf::Clamp(j, 0, n - 1)];
+  return values[j - FloorDiv(j, n) * n];
+}
+
+Vector3 AnimationClip::Tangent(const std::vector<float>& times, const std::vector<Vector3>& values,
+                               int j) const {
+  // One-shot clips ease in and out of their end keys.
+  const int n = static_cast<int>(times.size());
+  if (!loop_ && (j <= 0 || j >= n - 1)) return Vector3::Zero();
+  float dt = KeyTime(times, j + 1) - KeyTime(times, j - 1);
+  if (dt <= 0.0f) return Vector3::Zero();
+  return (KeyValue(values, j + 1) - KeyValue(values, j - 1)) / dt;
+}
+
+Vector3 AnimationClip::SampleKeys(const std::vector<float>& times, const std::vector<Vector3>& values,
+                                  float t) const {
+  const int n = static_cast<int>(times.size());
+  if (n == 0) return Vector3::Zero();
+  if (n == 1) return values[0];
+
+  int i;
+  if (!loop_) {
+    if (t <= times.front()) return values.front();
+    if (t >= times.back()) return values.back();
+    i = static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
+  } else {
+    i = t < times.front()
+            ? -1
+            : static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
+  }
+  float t0 = KeyTime(times, i), t1 = KeyTime(times, i + 1);
+  float h = t1 - t0;
+  if (h <= 0.0f) return KeyValue(values, i + 1);
+  float s = Mathf::Clamp01((t - t0) / h);
+  float s2 = s * s, s3 = s2 * s;
+  float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+  return KeyValue(values, i) * h00 + Tangent(times, values, i) * (h10 * h) + KeyValue(values, i + 1) * h01 +
+         Tangent(times, values, i + 1) * (h11 * h);
 }
 
 }  // namespace engine

@@ -36,10 +36,24 @@ struct AnimationEvent {
   std::string method;
 };
 
+// Keys of one track laid out for sampling, filled in by the clip that owns the track: entry
+// j + 1 holds the key of extended index j, for j in [-1, n] (a looping clip repeats its keys
+// every `length` seconds both ways, a one-shot clip repeats its end keys), with the tangent
+// there. Worked out once with the same arithmetic a sample would use, so a sample gives the
+// same bits as evaluating the keys directly.
+struct KeyTable {
+  std::vector<float> time;
+  std::vector<Vector3> value;
+  std::vector<Vector3> tangent;
+};
+
 struct BoneTrack {
   std::string bone;
   std::vector<float> times;
   std::vector<Vector3> euler;  // degrees
+  KeyTable table;
+  bool hasConstant = false;  // a single-key track: its rotation, worked out once
+  Quaternion constant;
 };
 
 class AnimationClip {
@@ -63,13 +77,28 @@ class AnimationClip {
   // Clip time in [0, length]: callers wrap looping clips first.
   Vector3 SampleEuler(const BoneTrack& track, float t) const;
   Quaternion SampleRotation(const BoneTrack& track, float t) const {
+    if (track.hasConstant) return track.constant;
     return Quaternion::Euler(SampleEuler(track, t));
   }
   Vector3 SampleRoot(float t) const;
   const BoneTrack* FindTrack(std::string_view bone) const;
 
+  // The same curve evaluated from the keys alone, with nothing prepared: what the prepared
+  // tables must reproduce bit for bit.
+  Vector3 SampleEulerFromKeys(const BoneTrack& track, float t) const {
+    return SampleKeys(track.times, track.euler, t);
+  }
+
  private:
-  Vector3 Sample(const std::vector<float>& times, const std::vector<Vector3>& values, float t) const;
+  void Prepare();
+  KeyTable MakeTable(const std::vector<float>& times, const std::vector<Vector3>& values) const;
+  Vector3 Sample(const std::vector<float>& times, const std::vector<Vector3>& values, const KeyTable& table,
+                 float t) const;
+  Vector3 SampleKeys(const std::vector<float>& times, const std::vector<Vector3>& values, float t) const;
+  // Keys by an extended index (see KeyTable).
+  float KeyTime(const std::vector<float>& times, int j) const;
+  Vector3 KeyValue(const std::vector<Vector3>& values, int j) const;
+  Vector3 Tangent(const std::vector<float>& times, const std::vector<Vector3>& values, int j) const;
 
   std::string path_;
   float length_ = 1.0f;
@@ -78,6 +107,7 @@ class AnimationClip {
   std::vector<BoneTrack> tracks_;
   std::vector<float> rootTimes_;
   std::vector<Vector3> rootValues_;
+  KeyTable rootTable_;
   std::vector<AnimationEvent> events_;
 };
 

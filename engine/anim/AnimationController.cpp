@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/anim/AnimationClip.h"
@@ -61,6 +62,7 @@ void AnimationController::Build() {
 
   triggers_.clear();
   for (const std::string& t : graph_.triggers) triggers_.push_back({t, {}, 0});
+  rootSamples_.fill({});
   floats_ = graph_.floats;
 
   // Bones: the root bone, then every bone a clip of the graph animates, in first-seen order.
@@ -294,6 +296,19 @@ float AnimationController::ClipTime(const State& s, double pos) const {
   return static_cast<float>(std::clamp(pos, 0.0, len));
 }
 
+Vector3 AnimationController::Root(const AnimationClip& clip, float t) const {
+  // A frame samples the root where the last one ended and where it ends itself, twice: the
+  // last few samples are kept (keyed by the exact bits of t; the sample depends on nothing else).
+  uint32_t bits;
+  std::memcpy(&bits, &t, sizeof bits);
+  for (const RootSample& r : rootSamples_)
+    if (r.clip == &clip && r.bits == bits) return r.value;
+  RootSample& r = rootSamples_[nextRootSample_];
+  nextRootSample_ = (nextRootSample_ + 1) % rootSamples_.size();
+  r = {&clip, bits, clip.SampleRoot(t)};
+  return r.value;
+}
+
 void AnimationController::SamplePose(const Layer& layer, const State& s, double pos,
                                      std::vector<Quaternion>& out, Vector3& root) const {
   float t = ClipTime(s, pos);
@@ -301,19 +316,19 @@ void AnimationController::SamplePose(const Layer& layer, const State& s, double 
     const BoneTrack* track = s.trackOfBone[b];
     out[b] = track ? s.clip->SampleRotation(*track, t) : Quaternion::Identity();
   }
-  root = s.clip->SampleRoot(t);
+  root = Root(*s.clip, t);
 }
 
 Vector3 AnimationController::RootDelta(const State& s, double from, double to) const {
   if (!s.clip->HasRoot() || to <= from) return Vector3::Zero();
-  if (!s.clip->Loop()) return s.clip->SampleRoot(ClipTime(s, to)) - s.clip->SampleRoot(ClipTime(s, from));
+  if (!s.clip->Loop()) return Root(*s.clip, ClipTime(s, to)) - Root(*s.clip, ClipTime(s, from));
   double len = s.clip->Length();
   double c0 = std::floor(from / len), c1 = std::floor(to / len);
-  Vector3 a = s.clip->SampleRoot(ClipTime(s, from));
-  Vector3 b = s.clip->SampleRoot(ClipTime(s, to));
+  Vector3 a = Root(*s.clip, ClipTime(s, from));
+  Vector3 b = Root(*s.clip, ClipTime(s, to));
   if (c0 == c1) return b - a;
-  Vector3 whole = s.clip->SampleRoot(static_cast<float>(len)) - s.clip->SampleRoot(0.0f);
-  return (s.clip->SampleRoot(static_cast<float>(len)) - a) + (b - s.clip->SampleRoot(0.0f)) +
+  Vector3 whole = Root(*s.clip, static_cast<float>(len)) - Root(*s.clip, 0.0f);
+  return (Root(*s.clip, static_cast<float>(len)) - a) + (b - Root(*s.clip, 0.0f)) +
          whole * static_cast<float>(c1 - c0 - 1.0);
 }
 
@@ -355,7 +370,9 @@ void AnimationController::Enter(Layer& layer, int state, float fade) {
 
 void AnimationController::ResolveTriggers(Layer& layer, int64_t frame) {
   if (layer.transitions.empty()) return;
-  std::vector<int> pending;
+  // Scripts set a trigger on every frame: the list keeps its storage from one frame to the next.
+  std::vector<int>& pending = pendingScratch_;
+  pending.clear();
   for (size_t i = 0; i < triggers_.size(); ++i)
     if (triggers_[i].state.pending) pending.push_back(static_cast<int>(i));
   if (pending.empty()) return;

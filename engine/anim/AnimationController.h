@@ -25,6 +25,7 @@
 //   fires events: a one-shot clip cut short by another state fires none of its later events.
 // - Unknown trigger, parameter and layer names are ignored with one warning per name.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -155,6 +156,7 @@ class AnimationController : public Component {
                   Vector3& root) const;
   void CollectEvents(const State& s, double from, double to, bool inclusiveStart);
   Vector3 RootDelta(const State& s, double from, double to) const;
+  Vector3 Root(const AnimationClip& clip, float t) const;  // clip.SampleRoot(t)
 
   AnimationGraph graph_;
   std::vector<Bone> bones_;
@@ -167,6 +169,14 @@ class AnimationController : public Component {
   bool applyRootMotion_ = false;
   std::vector<Quaternion> finalPose_;
   std::vector<std::string> pendingEvents_;
+  std::vector<int> pendingScratch_;  // ResolveTriggers' working list
+  struct RootSample {
+    const AnimationClip* clip = nullptr;
+    uint32_t bits = 0;
+    Vector3 value;
+  };
+  mutable std::array<RootSample, 4> rootSamples_{};
+  mutable size_t nextRootSample_ = 0;
   mutable std::unordered_set<std::string> warned_;
 };
 

@@ -48,6 +48,7 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
   auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
   SceneObject* raw = obj.get();
   ++objectCount_;
+  ++hierarchyVersion_;
   if (parent) {
     raw->parent_ = parent;
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -131,7 +132,7 @@ void Engine::MarkSubtree(SceneObject* obj) {
   for (auto& c : obj->components_) {
     if (c->marked_) continue;
     c->marked_ = true;
-    if (auto* s = dynamic_cast<Script*>(c.get())) {
+    if (auto* s = SceneObject::As<Script>(c.get())) {
       scheduler_.StopAll(*s);
       scheduler_.CancelInvoke(*s);
     }
@@ -148,7 +149,7 @@ void Engine::Destroy(SceneObject* obj) {
 void Engine::Destroy(Component* c) {
   if (!c || c->marked_) return;
   c->marked_ = true;
-  if (auto* s = dynamic_cast<Script*>(c)) {
+  if (auto* s = SceneObject::As<Script>(c)) {
     scheduler_.StopAll(*s);
     scheduler_.CancelInvoke(*s);
   }
@@ -177,6 +178,7 @@ int CountObjects(const SceneObject* obj) {
 
 // Runs the last hooks of the subtrees and unregisters their components. The caller frees them.
 void Engine::TearDown(const std::vector<SceneObject*>& roots) {
+  ++hierarchyVersion_;
   std::vector<Script*> scripts;
   for (SceneObject* r : roots) CollectScripts(r, scripts, false);
   for (Script* s : scripts) DisableScript(*s);
@@ -218,9 +220,11 @@ void Engine::DestroyNow(SceneObject* obj) {
     owned = TakeRoot(obj);
   }
   owned.reset();
+  ++hierarchyVersion_;  // the destroy hooks ran (and may have walked) before the objects went
 }
 
 void Engine::DestroyComponentNow(Component* c) {
+  ++hierarchyVersion_;
   SceneObject* obj = c->object_;
   if (c->IsKind<Script>()) {
     auto* s = static_cast<Script*>(c);
@@ -236,6 +240,7 @@ void Engine::DestroyComponentNow(Component* c) {
     list.erase(it);
     obj->RefreshKinds();
   }
+  ++hierarchyVersion_;
 }
 
 void Engine::Unlist(Component* c) {
@@ -367,7 +372,8 @@ void Engine::RunPhysicsTicks() {
   size_t n = scripts_.size();
   for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
     Script* s = scripts_[i];
-    if (Eligible(s)) SafeCall(s, "physics tick", [&] { s->OnPhysicsTick(); });
+    if (s && s->Has(Script::PLAIN_PHYSICS_TICK) && Eligible(s))
+      SafeCall(s, "physics tick", [&] { s->OnPhysicsTick(); });
   }
 }
 
@@ -375,7 +381,7 @@ void Engine::RunFrameTicks() {
   size_t n = scripts_.size();
   for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
     Script* s = scripts_[i];
-    if (Eligible(s)) SafeCall(s, "frame tick", [&] { s->OnTick(); });
+    if (s && s->Has(Script::PLAIN_TICK) && Eligible(s)) SafeCall(s, "frame tick", [&] { s->OnTick(); });
   }
 }
 
@@ -384,7 +390,7 @@ void Engine::RunGuiPass() {
   size_t n = scripts_.size();
   for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
     Script* s = scripts_[i];
-    if (Eligible(s)) SafeCall(s, "gui", [&] { s->OnGui(); });
+    if (s && s->Has(Script::PLAIN_GUI) && Eligible(s)) SafeCall(s, "gui", [&] { s->OnGui(); });
   }
   for (auto& m : modules_) m->OnGuiEnd();
 }
@@ -502,6 +508,7 @@ void Engine::DoLoad() {
   }
   TearDown(oldRaw);
   old.clear();
+  ++hierarchyVersion_;
   // Marks made during the teardown refer to objects that are gone now.
   std::erase_if(destroyObjects_, [](const Handle<SceneObject>& h) { return !h; });
   for (auto& m : modules_) m->OnSceneUnloaded();
@@ -528,94 +535,63 @@ void Engine::Frame(double unscaledDt) {
     FrozenFrame();
     return;
   }
-  stats_.BeginFrame();
-  // Each phase is timed by a scope of its own; the scripts' share is the sum of its scopes.
+  // The phases run back to back, each timed as a lap from the end of the one before; the
+  // scripts' share is the sum of its laps.
+  stats_.BeginFrame(FramePhase::Scripts);
+  int steps = time_.BeginFrame(unscaledDt);
+  if (pendingLoad_ >= 0) DoLoad();
 
-  int steps = 0;
-  {
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    steps = time_.BeginFrame(unscaledDt);
-    if (pendingLoad_ >= 0) DoLoad();
+  // Timed as the UI: what the modules do with the snapshot is the UI hit test.
+  stats_.Lap(FramePhase::Ui);
+  input_.Snapshot();
+  for (auto& m : modules_) m->OnInputSnapshot();
+
+  stats_.Lap(FramePhase::Scripts);
+  for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);
+  DeliverPause();
+  RunStartPoint();
+
+  stats_.Lap(FramePhase::Physics);
+  for (int i = 0; i < steps; ++i) {
+    time_.SetInPhysics(true);
+    RunPhysicsTicks();
+    for (auto& m : modules_) m->OnPhysicsStep(Time::FIXED_STEP);
+    time_.SetInPhysics(false);
+    stats_.LapPhysicsStep();
   }
 
-  {
-    // Timed as the UI: what the modules do with the snapshot is the UI hit test.
-    FrameStats::Scope ui(stats_, FramePhase::Ui);
-    input_.Snapshot();
-    for (auto& m : modules_) m->OnInputSnapshot();
-  }
+  // Scripts created by the physics callbacks start before anything else sees them.
+  stats_.Lap(FramePhase::Scripts);
+  RunStartPoint();
 
-  {
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);
-    DeliverPause();
-    RunStartPoint();
-  }
+  stats_.Lap(FramePhase::Ui);
+  for (auto& m : modules_) m->OnUiEvents();
 
-  {
-    FrameStats::Scope physics(stats_, FramePhase::Physics);
-    for (int i = 0; i < steps; ++i) {
-      auto t = Clock::now();
-      time_.SetInPhysics(true);
-      RunPhysicsTicks();
-      for (auto& m : modules_) m->OnPhysicsStep(Time::FIXED_STEP);
-      time_.SetInPhysics(false);
-      stats_.AddPhysicsStep(SecondsSince(t));
-    }
-  }
+  stats_.Lap(FramePhase::Scripts);
+  RunFrameTicks();
 
-  {
-    // Scripts created by the physics callbacks start before anything else sees them.
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    RunStartPoint();
-  }
+  stats_.Lap(FramePhase::Sequences);
+  scheduler_.RunSequencePhase();
+  scheduler_.RunDelayedCalls();
 
-  {
-    FrameStats::Scope ui(stats_, FramePhase::Ui);
-    for (auto& m : modules_) m->OnUiEvents();
-  }
+  stats_.Lap(FramePhase::Animation);
+  for (auto& m : modules_) m->OnAnimate(time_.DeltaTime());
 
-  {
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    RunFrameTicks();
-  }
+  stats_.Lap(FramePhase::Scripts);
+  DestroyMarked();
 
-  {
-    FrameStats::Scope sequences(stats_, FramePhase::Sequences);
-    scheduler_.RunSequencePhase();
-    scheduler_.RunDelayedCalls();
-  }
+  stats_.Lap(FramePhase::Render);
+  for (auto& m : modules_) m->OnRender();
 
-  {
-    FrameStats::Scope anim(stats_, FramePhase::Animation);
-    for (auto& m : modules_) m->OnAnimate(time_.DeltaTime());
-  }
-
-  {
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    DestroyMarked();
-  }
-
-  {
-    FrameStats::Scope render(stats_, FramePhase::Render);
-    for (auto& m : modules_) m->OnRender();
-  }
-
-  {
-    // The immediate-mode pass, the end-of-frame waits, then a second destruction point for what
-    // they marked.
-    {
-      FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-      RunGuiPass();
-    }
-    {
-      FrameStats::Scope sequences(stats_, FramePhase::Sequences);
-      scheduler_.RunEndOfFrame();
-    }
-    FrameStats::Scope scripts(stats_, FramePhase::Scripts);
-    DestroyMarked();
-    for (auto& m : modules_) m->OnEndFrame();
-  }
+  // The immediate-mode pass, the end-of-frame waits, then a second destruction point for what
+  // they marked.
+  stats_.Lap(FramePhase::Scripts);
+  RunGuiPass();
+  stats_.Lap(FramePhase::Sequences);
+  scheduler_.RunEndOfFrame();
+  stats_.Lap(FramePhase::Scripts);
+  DestroyMarked();
+  for (auto& m : modules_) m->OnEndFrame();
 
   stats_.EndFrame();
 }
@@ -682,6 +658,7 @@ void Engine::Shutdown() {
   }
   TearDown(raw);
   all.clear();
+  ++hierarchyVersion_;
   destroyObjects_.clear();
   destroyComponents_.clear();
   startQueue_.clear();

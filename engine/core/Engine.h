@@ -152,6 +152,10 @@ class Engine {
   }
   std::vector<SceneObject*> Roots() const;
   int ObjectCount() const { return objectCount_; }
+  // Changes whenever an object or a component is made or destroyed, an object changes parent, or
+  // an object's activation in the hierarchy changes: the result of a hierarchy walk (the
+  // components below an object, active ones only or all) holds while it stays the same.
+  uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
   // Scenes. Loads are requests, done at the start of the next frame; several requests in one
   // frame give one load.
@@ -281,6 +285,7 @@ class Engine {
   std::vector<Handle<SceneObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
   int objectCount_ = 0;
+  uint64_t hierarchyVersion_ = 0;
   uint64_t nextSerial_ = 1;
   int deferHooks_ = 0;
 

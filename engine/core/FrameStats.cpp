@@ -77,10 +77,37 @@ FrameStats::FrameStats() : startWall_(Clock::now()), frameStart_(startWall_) {}
 void FrameStats::BeginFrame() {
   frameStart_ = Clock::now();
   current_.fill(0.0);
+  lapPhase_ = -1;
+}
+
+void FrameStats::BeginFrame(FramePhase first) {
+  BeginFrame();
+  lapPhase_ = static_cast<int>(first);
+  lapStart_ = stepStart_ = frameStart_;
+}
+
+void FrameStats::CloseLap(Clock::time_point now) {
+  if (lapPhase_ >= 0)
+    current_[static_cast<size_t>(lapPhase_)] += std::chrono::duration<double>(now - lapStart_).count();
+  lapStart_ = stepStart_ = now;
+}
+
+void FrameStats::Lap(FramePhase next) {
+  CloseLap(Clock::now());
+  lapPhase_ = static_cast<int>(next);
+}
+
+void FrameStats::LapPhysicsStep() {
+  Clock::time_point now = Clock::now();
+  AddPhysicsStep(std::chrono::duration<double>(now - stepStart_).count());
+  stepStart_ = now;
 }
 
 void FrameStats::EndFrame() {
-  double total = std::chrono::duration<double>(Clock::now() - frameStart_).count();
+  Clock::time_point end = Clock::now();
+  CloseLap(end);
+  lapPhase_ = -1;
+  double total = std::chrono::duration<double>(end - frameStart_).count();
   ++frames_;
   frameSeconds_ += total;
   total_.Add(total);

@@ -1,9 +1,9 @@
 #pragma once
 
 // Always-on frame accounting for `--report`: main-thread time per frame split by phase, physics
-// steps, scene loads, and entries the game adds (finished matches, plays). Cheap and flat: two
-// clock reads per phase per frame, and the percentiles come from fixed histograms, so a run of
-// any length holds the same memory (one small record per scene load aside).
+// steps, scene loads, and entries the game adds (finished matches, plays). Cheap and flat: one
+// clock read per phase boundary and per physics step, and the percentiles come from fixed
+// histograms, so a run of any length holds the same memory (one small record per scene load aside).
 
 #include <algorithm>
 #include <array>
@@ -49,6 +49,14 @@ class FrameStats {
 
   void BeginFrame();
   void EndFrame();
+  // Phases back to back, one clock read per boundary (the end of one phase is the start of the
+  // next): BeginFrame(first) opens the first, Lap closes the phase under way and opens the next,
+  // and EndFrame closes the last with the frame itself, so the phases add up to the frame.
+  void BeginFrame(FramePhase first);
+  void Lap(FramePhase next);
+  // Closes a physics step in the phase under way; the next step starts where it ended (the first
+  // one where the phase did).
+  void LapPhysicsStep();
   void AddPhase(FramePhase phase, double seconds) { current_[static_cast<int>(phase)] += seconds; }
   void AddPhysicsStep(double seconds) {
     ++physicsSteps_;
@@ -98,8 +106,13 @@ class FrameStats {
     float loadSeconds;
     float frameSeconds;
   };
+  void CloseLap(Clock::time_point now);
+
   Clock::time_point startWall_;
   Clock::time_point frameStart_;
+  int lapPhase_ = -1;  // the phase a lap is timing, or none
+  Clock::time_point lapStart_;
+  Clock::time_point stepStart_;
   std::array<double, PHASES> current_{};
   int64_t frames_ = 0;
   double frameSeconds_ = 0.0;

@@ -35,10 +35,34 @@ Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+// Sine and cosine of a half angle, as AngleAxis takes them: sin(±0) is ±0 and cos(±0) is 1
+// exactly, so a zero angle (half the channels of a typical clip) needs no call.
+struct HalfTurn {
+  float s, c;
+};
+HalfTurn HalfTurnOf(float deg) {
+  float half = deg * DEG2RAD * 0.5f;
+  if (half == 0.0f) return {half, 1.0f};
+#if defined(__GLIBC__)
+  // glibc's sincosf runs the very code of sinf and cosf (checked bit for bit over every float
+  // on x86-64, and over every half angle up to 8 radians on arm64) in one call.
+  HalfTurn t;
+  ::sincosf(half, &t.s, &t.c);
+  return t;
+#else
+  return {std::sin(half), std::cos(half)};
+#endif
+}
+}  // namespace
+
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-  Quaternion qx = AngleAxis(xDeg, Vector3::Right());
-  Quaternion qy = AngleAxis(yDeg, Vector3::Up());
-  Quaternion qz = AngleAxis(zDeg, Vector3::Forward());
+  // AngleAxis about a principal axis: the axis normalises to itself, so its components scale
+  // the sine as they are (1 * s is s; 0 * s keeps the sign of s, as it does there).
+  HalfTurn hx = HalfTurnOf(xDeg), hy = HalfTurnOf(yDeg), hz = HalfTurnOf(zDeg);
+  Quaternion qx{hx.s, 0.0f * hx.s, 0.0f * hx.s, hx.c};
+  Quaternion qy{0.0f * hy.s, hy.s, 0.0f * hy.s, hy.c};
+  Quaternion qz{0.0f * hz.s, 0.0f * hz.s, hz.s, hz.c};
   return qy * qx * qz;
 }
 

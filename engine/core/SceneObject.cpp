@@ -55,6 +55,7 @@ void SceneObject::RefreshActive(std::vector<SceneObject*>& changed) {
   bool now = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
+    ++engine_->hierarchyVersion_;
     changed.push_back(this);
     for (auto& c : components_) c->OnActiveChanged(now);
   }
@@ -113,6 +114,7 @@ void SceneObject::SetParent(SceneObject* parent) {
   Quaternion rot = Rotation();
   Vector3 scale = LossyScale();
 
+  ++engine_->hierarchyVersion_;
   // Take ownership out of the old place.
   std::unique_ptr<SceneObject> self;
   if (parent_) {
@@ -253,6 +255,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
+  ++engine_->hierarchyVersion_;
   kinds_ |= raw->kinds_;
   engine_->OnComponentAttached(*raw);
 }

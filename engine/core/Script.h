@@ -8,6 +8,7 @@
 // at the first start point at which the script is enabled. A hook that throws is aborted alone
 // and logged as an exception.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,15 +36,18 @@ class Script : public Component {
   using ListedAs = Script;
   ~Script() override;
 
+  // The hooks called on every frame or step (tick, physics tick, gui) note when they run as
+  // they are here: the engine then stops calling them on that script, whose type does not
+  // have them. So an override does not call these.
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnTick() {}
-  virtual void OnPhysicsTick() {}
+  virtual void OnTick() { plainHooks_ |= PLAIN_TICK; }
+  virtual void OnPhysicsTick() { plainHooks_ |= PLAIN_PHYSICS_TICK; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnPause(bool paused) {}
-  virtual void OnGui() {}
+  virtual void OnGui() { plainHooks_ |= PLAIN_GUI; }
   // True for the few scripts that must keep ticking while the engine is frozen (a pause
   // screen's own controls, a platform overlay): see Engine::SetFrozen.
   virtual bool TicksWhileFrozen() const { return false; }
@@ -80,6 +84,10 @@ class Script : public Component {
 
  private:
   friend class Engine;
+  static constexpr uint8_t PLAIN_TICK = 1, PLAIN_PHYSICS_TICK = 2, PLAIN_GUI = 4;
+  bool Has(uint8_t hook) const { return (plainHooks_ & hook) == 0; }
+
+  uint8_t plainHooks_ = 0;  // the per-frame hooks seen to be left as they are here
   bool created_ = false;
   bool enableCalled_ = false;  // received enable without a matching disable
   bool started_ = false;

@@ -465,12 +465,12 @@ void Impl::SwitchKinematic(BodyRec& rec) {
 }
 
 void Impl::ApplyQueued(BodyRec& rec) {
+  if (!rec.inWorld) return;  // kept until the body joins
   RigidBody& b = *rec.body;
   bool any = !(b.pendingForce_ == Vector3::Zero()) || !(b.pendingTorque_ == Vector3::Zero()) ||
              !(b.pendingDv_ == Vector3::Zero()) || !(b.pendingDw_ == Vector3::Zero()) ||
              !(b.pendingAngularImpulse_ == Vector3::Zero());
   if (!any) return;
-  if (!rec.inWorld) return;  // kept until the body joins
   if (!rec.kinematicInWorld) {
     btRigidBody& rb = *rec.rb;
     rb.activate(true);
@@ -505,6 +505,10 @@ void Impl::WriteBack() {
 // --- joints ----------------------------------------------------------------------------------------
 
 void Impl::SyncJoint(JointRec& rec) {
+  // The common case of a figure standing up: its joint is placed, not built, and its own body
+  // is parked. Nothing below would change then (no constraint to drop, no frames to place, no
+  // warning for a joint that has its body, and no build while that body is out of the world).
+  if (!rec.constraint && rec.haveFrames && rec.own && !rec.own->inWorld) return;
   Joint& j = *rec.joint;
   BodyRec* a = rec.own;
   bool wantsConnected = static_cast<bool>(j.connected_.Token());

@@ -48,7 +48,16 @@ void AIController::OnTick() {
   // The goalkeeper's sway: every controller that is not a direct child of this object.
   if (isGkBase) {
     float z = 5.0f * std::sin(PI / 2.0f + 1.25f * e.GetTime().TimeSinceStart());
-    for (AnimationController* a : self.GetComponentsInHierarchy<AnimationController>()) {
+    if (!swayKnown_ || swayVersion_ != e.HierarchyVersion()) {
+      swayControllers_.clear();
+      for (AnimationController* a : self.GetComponentsInHierarchy<AnimationController>())
+        swayControllers_.emplace_back(a);
+      swayVersion_ = e.HierarchyVersion();
+      swayKnown_ = true;
+    }
+    for (const Handle<AnimationController>& h : swayControllers_) {
+      AnimationController* a = h.Get();
+      if (!a) continue;
       SceneObject& o = a->Object();
       if (o.Parent() == &self) continue;
       Vector3 euler = o.LocalEulerAngles();

@@ -11,14 +11,18 @@
 // "Enemy" whose bones carry rigid bodies and colliders, and a BodyControll on the model; a rigid
 // body and solid colliders on this object itself.
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Script.h"
 #include "engine/physics/PhysicsMaterial.h"
 
 namespace engine {
+class AnimationController;
 class RigidBody;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -26,6 +30,11 @@ class PlayerController;
 
 class AIController : public engine::Script {
  public:
+  // Listed, so that the per-frame hierarchy walks and scene searches for it test a bit instead
+  // of casting every component they pass.
+  using ListedAs = AIController;
+  AIController() { JoinKind<AIController>(); }
+
   enum class Type { Static = 0, RunLeftRight = 1, RunForward = 2 };
   enum class Action { Idle = 0, Run = 1, Jump = 2, GkJump = 3 };
 
@@ -65,6 +74,11 @@ class AIController : public engine::Script {
   // The three leap conditions shared by Static and RunForward field defenders.
   bool LeapConditions(engine::Vector3 ball) const;
   void Launch(engine::RigidBody& body, const engine::SceneObject* ball);
+
+  // The goalkeeper's controllers for the sway, looked up again only when the hierarchy changed.
+  std::vector<engine::Handle<engine::AnimationController>> swayControllers_;
+  uint64_t swayVersion_ = 0;
+  bool swayKnown_ = false;
 };
 
 }  // namespace game

@@ -10,6 +10,11 @@ namespace game {
 
 class PlayerCollider : public engine::Script {
  public:
+  // Listed, so that the per-frame hierarchy walks and scene searches for it test a bit instead
+  // of casting every component they pass.
+  using ListedAs = PlayerCollider;
+  PlayerCollider() { JoinKind<PlayerCollider>(); }
+
   bool isRagdoll = false;  // knocked down: a ragdoll, detached from the offense
 
   void OnStart() override;

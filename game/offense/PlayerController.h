@@ -37,6 +37,11 @@ enum class PlayLost : bool { No = false, Yes = true };
 
 class PlayerController : public engine::Script {
  public:
+  // Listed, so that the per-frame hierarchy walks and scene searches for it test a bit instead
+  // of casting every component they pass.
+  using ListedAs = PlayerController;
+  PlayerController() { JoinKind<PlayerController>(); }
+
   template <class T>
   using Handle = engine::Handle<T>;
   using SceneObject = engine::SceneObject;

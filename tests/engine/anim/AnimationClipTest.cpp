@@ -1,3 +1,7 @@
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -86,6 +90,46 @@ TEST_F(ClipTest, LoopKeyAtLengthRepeatsTheFirstKey) {
   const BoneTrack& t = *c.FindTrack("A");
   EXPECT_EQ(t.times.size(), 2u);
   ExpectNear(c.SampleEuler(t, 0.999f), c.SampleEuler(t, 0.001f), 0.2f);
+}
+
+TEST_F(ClipTest, PreparedSamplingGivesTheBitsOfTheKeysThemselves) {
+  // Looping with and without a key at 0 (the wrap segment before the first key), uneven
+  // spacing, one-shots with a late first key, two keys, a single key.
+  const char* docs[] = {
+      R"({"length": 0.66, "loop": true, "bones": {"A": [[0, 10, -3, 0], [0.2, 35, 0, 7.5], [0.41, -12, 2, 0],
+                                                      [0.5, 0, 0, -0.25]]}})",
+      R"({"length": 2, "loop": true, "bones": {"A": [[0.3, 5, 0, 0], [1.1, -40, 9, 1], [1.7, 20, 0, -6]]}})",
+      R"({"length": 1, "loop": true, "bones": {"A": [[0, 0, 0, 0], [0.5, 40, 0, 0], [1, 0, 0, 0]]}})",
+      R"({"length": 0.85, "bones": {"A": [[0.1, 1, 2, 3], [0.3, -60, 0, 0], [0.35, 12, -5, 0], [0.8, 0, 0, 90]]}})",
+      R"({"length": 1.6, "bones": {"A": [[0, 0, 10, 0], [1.6, 0, -10, 0]]}})",
+      R"({"length": 1, "loop": true, "bones": {"A": [[0.4, -20, 0, 33]]}})",
+  };
+  for (const char* doc : docs) {
+    SCOPED_TRACE(doc);
+    AnimationClip c = Parse(doc);
+    ASSERT_TRUE(c.Valid());
+    const BoneTrack& track = *c.FindTrack("A");
+    std::vector<float> times = {0.0f, c.Length(), std::nextafter(c.Length(), 0.0f)};
+    for (float k : track.times)
+      for (float t : {k, std::nextafter(k, -1.0f), std::nextafter(k, 2.0f * c.Length())})
+        if (t >= 0.0f && t <= c.Length()) times.push_back(t);
+    for (int i = 1; i < 500; ++i) times.push_back(c.Length() * static_cast<float>(i) / 500.0f);
+    for (float t : times) {
+      Vector3 prepared = c.SampleEuler(track, t), direct = c.SampleEulerFromKeys(track, t);
+      ASSERT_EQ(std::memcmp(&prepared, &direct, sizeof prepared), 0) << "t=" << t;
+      Quaternion q = c.SampleRotation(track, t), qd = Quaternion::Euler(direct);
+      ASSERT_EQ(std::memcmp(&q, &qd, sizeof q), 0) << "t=" << t;
+    }
+  }
+  // The root track is prepared the same way: the same keys as a bone give the same curve.
+  AnimationClip r = Parse(R"({"length": 0.9, "loop": true, "root": [[0, 0, 0, 0], [0.3, 0.1, 0.02, 0.4],
+      [0.6, -0.05, 0, 0.8]], "bones": {"A": [[0, 0, 0, 0], [0.3, 0.1, 0.02, 0.4], [0.6, -0.05, 0, 0.8]]}})");
+  ASSERT_TRUE(r.Valid());
+  for (int i = 0; i <= 300; ++i) {
+    float t = r.Length() * static_cast<float>(i) / 300.0f;
+    Vector3 root = r.SampleRoot(t), direct = r.SampleEulerFromKeys(*r.FindTrack("A"), t);
+    ASSERT_EQ(std::memcmp(&root, &direct, sizeof root), 0) << "t=" << t;
+  }
 }
 
 TEST_F(ClipTest, BadDocumentsGiveOneErrorNamingTheFileAndAnEmptyClip) {

@@ -187,3 +187,32 @@ TEST_F(ControllerTest, ATrackForABoneTheFigureLacksIsToldOncePerRun) {
   ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
   EXPECT_NE(warnings[0].find("\"NoSuchBone\""), std::string::npos) << warnings[0];
 }
+
+TEST_F(ControllerTest, EachClipCarriesItsOwnRootOnTheFrameItTakesOver) {
+  // Two clips sampled at the same clip time on consecutive frames: the root comes from the one
+  // playing, however the samples are kept between frames.
+  e.GetAssets().AddJson("test/Low", json::parse(R"({"length": 1, "loop": true, "root": [[0, 0, 0.1, 0]]})"));
+  e.GetAssets().AddJson("test/High", json::parse(R"({"length": 1, "loop": true, "root": [[0, 0, 0.5, 0]]})"));
+  AnimationGraph g;
+  g.name = "Roots";
+  g.rootBone = HumanRig::Name(HumanBone::Hips);
+  g.triggers = {"Up", "Down"};
+  AnimationLayerDef base;
+  base.name = "Base";
+  base.states = {StateOf("Low", "test/Low"), StateOf("High", "test/High")};
+  base.transitions = {{"Low", "Up", "High", 0.0f}, {"High", "Down", "Low", 0.0f}};
+  g.layers.push_back(base);
+  Figure f = Make(g);
+  const Vector3 rest = f.Bone(HumanBone::Hips)->LocalPosition();
+  struct Case {
+    const char* trigger;
+    float y;
+  };
+  const Case cases[] = {{nullptr, 0.1f}, {"Up", 0.5f}, {"Down", 0.1f}, {nullptr, 0.1f}, {"Up", 0.5f}};
+  for (const Case& c : cases) {
+    if (c.trigger) f.controller->SetTrigger(c.trigger);
+    e.Step();
+    EXPECT_EQ(f.Bone(HumanBone::Hips)->LocalPosition(), rest + Vector3(0.0f, c.y, 0.0f))
+        << "frame " << e.GetTime().FrameCount();
+  }
+}

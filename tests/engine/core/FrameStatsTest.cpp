@@ -63,3 +63,38 @@ TEST(FrameStats, ReportSplitsSequencesFromScriptsAndTimesTheWholeLoadFrame) {
   }
   EXPECT_NEAR(r["frame_time"]["total_ms"].get<double>(), e.Stats().FrameSeconds() * 1000.0, 1e-9);
 }
+
+TEST(FrameStats, LappedPhasesAddUpToTheFrameAndStepsToTheirPhase) {
+  FrameStats s;
+  // Work that takes some clock time, whatever the machine.
+  auto busy = [] {
+    volatile double x = 0.0;
+    for (int i = 0; i < 20000; ++i) x = x + 1.0;
+  };
+  const FramePhase order[] = {FramePhase::Ui, FramePhase::Physics, FramePhase::Scripts, FramePhase::Animation,
+                              FramePhase::Scripts};
+  s.BeginFrame(FramePhase::Scripts);
+  busy();
+  for (FramePhase p : order) {
+    s.Lap(p);
+    busy();
+    if (p == FramePhase::Physics)
+      for (int i = 0; i < 3; ++i) {
+        busy();
+        s.LapPhysicsStep();
+      }
+  }
+  s.EndFrame();
+  const auto& phases = s.CurrentFrame();
+  double sum = 0.0;
+  for (double v : phases) sum += v;
+  EXPECT_NEAR(sum, s.FrameSeconds(), 1e-12);
+  EXPECT_GT(phases[static_cast<size_t>(FramePhase::Scripts)], 0.0);
+  EXPECT_EQ(phases[static_cast<size_t>(FramePhase::Render)], 0.0);
+  EXPECT_EQ(s.PhysicsSteps(), 3);
+  nlohmann::json r = s.Report();
+  // The steps are the physics phase up to its last step, so no more than the phase.
+  EXPECT_LE(r["physics"]["total_ms"].get<double>(),
+            phases[static_cast<size_t>(FramePhase::Physics)] * 1000.0);
+  EXPECT_GT(r["physics"]["total_ms"].get<double>(), 0.0);
+}

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Math.h"
@@ -85,4 +87,20 @@ TEST(Math, MatrixInverseAndPerspectiveLookAlongPlusZ) {
   Matrix4 p = Matrix4::Perspective(60, 1, 0.3f, 1000);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 0.3f}).z, -1.0f, 1e-4f);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, 1000}).z, 1.0f, 1e-3f);
+}
+
+TEST(Math, EulerIsTheProductOfThreeAxisTurnsBitForBit) {
+  // Euler takes shortcuts for the principal axes and for zero angles; the result must stay the
+  // very bits of the plain composition, signed zeros included (memcmp tells -0 from +0).
+  const float angles[] = {0.0f, -0.0f, 90.0f, -90.0f, 180.0f, 360.0f, 12.5f, -47.25f, 1e-30f, -1e-30f, 1e-3f};
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : angles) {
+        Quaternion plain = Quaternion::AngleAxis(y, Vector3::Up()) *
+                           Quaternion::AngleAxis(x, Vector3::Right()) *
+                           Quaternion::AngleAxis(z, Vector3::Forward());
+        Quaternion fast = Quaternion::Euler(x, y, z);
+        ASSERT_EQ(std::memcmp(&plain, &fast, sizeof plain), 0)
+            << x << " " << y << " " << z << ": " << fast.x << " " << fast.y << " " << fast.z << " " << fast.w;
+      }
 }

@@ -195,3 +195,41 @@ TEST(SceneObject, CannotParentUnderItsOwnDescendant) {
   EXPECT_EQ(b->Parent(), a);
   EXPECT_TRUE(e.GetLog().Contains("own descendant"));
 }
+
+TEST(SceneObject, TheHierarchyVersionMovesWithEveryChangeAHierarchyWalkCanSee) {
+  Engine e;
+  SceneObject* root = e.CreateObject("Root");
+  SceneObject* a = e.CreateObject("A", root);
+  SceneObject* b = e.CreateObject("B", root);
+  Marker* m = a->AddComponent<Marker>();
+  SceneObject* doomed = e.CreateObject("Doomed", b);
+  Marker* doomedMark = b->AddComponent<Marker>();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"make an object", [&] { e.CreateObject("C", b); }, true},
+      {"add a component", [&] { b->AddComponent<OtherMarker>(); }, true},
+      {"deactivate a parent", [&] { root->SetActive(false); }, true},
+      // Already out of the active part of the hierarchy: no walk sees a difference.
+      {"deactivate a child of it", [&] { a->SetActive(false); }, false},
+      {"activate the parent again", [&] { root->SetActive(true); }, true},
+      {"activate the child again", [&] { a->SetActive(true); }, true},
+      {"re-parent", [&] { a->SetParent(b); }, true},
+      {"destroy an object", [&] { e.Destroy(doomed), e.Step(); }, true},
+      {"destroy a component", [&] { e.Destroy(doomedMark), e.Step(); }, true},
+      {"move and rename",
+       [&] {
+         a->SetLocalPosition({1, 2, 3}), a->SetName("A2");
+       },
+       false},
+      {"switch a component off", [&] { m->SetEnabled(false); }, false},
+  };
+  for (const Case& c : cases) {
+    uint64_t before = e.HierarchyVersion();
+    c.change();
+    EXPECT_EQ(e.HierarchyVersion() != before, c.seen) << c.what;
+  }
+}

@@ -184,6 +184,33 @@ TEST_F(HookTest, DisablingStopsTicksAndEnableRunsOnEveryTransition) {
 }
 
 namespace {
+// Takes every hook from its parent type; a plain script next to it has none of them.
+struct Inheritor : Recorder {
+  Inheritor() : Recorder("i") {}
+};
+struct Plain : Script {};
+struct Ticker : Script {
+  void OnGui() override { trace.push_back("t.gui@" + std::to_string(GetEngine().GetTime().FrameCount())); }
+};
+}  // namespace
+
+TEST_F(HookTest, PerFrameHooksReachEveryScriptWhoseTypeHasThemFrameAfterFrame) {
+  SceneObject* o = e.CreateObject("O");
+  o->AddComponent<Plain>();  // the engine skips its hooks after the first frame
+  auto* i = o->AddComponent<Inheritor>();
+  o->AddComponent<Ticker>();
+  e.Step();
+  Take();
+  e.Step();
+  i->SetEnabled(false);
+  e.Step();
+  i->SetEnabled(true);
+  e.Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"i.physics@2", "i.tick@2", "t.gui@2", "i.disable@2", "t.gui@3",
+                                              "i.enable@3", "i.physics@4", "i.tick@4", "t.gui@4"}));
+}
+
+namespace {
 struct Thrower : Script {
   int ticks = 0;
   void OnTick() override {
