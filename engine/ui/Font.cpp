@@ -258,15 +258,26 @@ bool Font::ReadBaked(int sizeClass) {
     return false;
   auto atlas = std::make_unique<Atlas>();
   if (!in.read(reinterpret_cast<char*>(atlas->glyphs.data()), sizeof atlas->glyphs)) return false;
-  std::vector<unsigned char> coverage(static_cast<size_t>(h.width) * h.height);
-  if (!in.read(reinterpret_cast<char*>(coverage.data()), static_cast<std::streamsize>(coverage.size())))
-    return false;
+  // The coverage is read into the last quarter of the sprite's pixels and spread out from the
+  // front: pixel p's four bytes end at 4p + 3, never past coverage byte 3n + p, which is read
+  // before they are written. No second buffer (1.4 MB for the three classes at start-up).
+  const size_t n = static_cast<size_t>(h.width) * h.height;
+  Sprite& sprite = atlas->sprite;
+  sprite.rgba.resize(n * 4);
+  uint8_t* px = sprite.rgba.data();
+  if (!in.read(reinterpret_cast<char*>(px + 3 * n), static_cast<std::streamsize>(n))) return false;
   if (in.peek() != std::ifstream::traits_type::eof()) return false;  // not a file this code wrote
+  for (size_t p = 0; p < n; ++p) {
+    const uint8_t a = px[3 * n + p];
+    px[p * 4 + 0] = 255;
+    px[p * 4 + 1] = 255;
+    px[p * 4 + 2] = 255;
+    px[p * 4 + 3] = a;
+  }
   atlas->emPixels = em;
-  atlas->sprite.path = SpriteName(path_, em);
-  atlas->sprite.width = static_cast<int>(h.width);
-  atlas->sprite.height = static_cast<int>(h.height);
-  FillSprite(atlas->sprite, coverage.data(), coverage.size());
+  sprite.path = SpriteName(path_, em);
+  sprite.width = static_cast<int>(h.width);
+  sprite.height = static_cast<int>(h.height);
   atlas->ok = true;
   atlas->baked = true;
   atlases_[static_cast<size_t>(sizeClass)] = std::move(atlas);
