@@ -213,9 +213,12 @@ int main(int argc, char** argv) {
       engine::MixerConfig mixer;
       mixer.silentDevice = !windowed;
       // Nobody hears the silent device, and SDL closes a device only after sleeping two of its
-      // buffers to let them drain: 128 frames make that wait at exit ~5 ms instead of ~21 ms.
-      // A driver named in the environment (the disk recording) keeps the usual buffer.
-      if (mixer.silentDevice && !std::getenv("SDL_AUDIODRIVER")) mixer.bufferFrames = 128;
+      // buffers (in whole milliseconds, rounded down) to let them drain, while the silent
+      // device sleeps one buffer (rounded down too) between buffers: 64 frames make the wait at
+      // exit ~2 ms instead of ~21 ms at 512 (or ~4 ms at 128); fewer than 48 would make it 0 but
+      // turn the device's sleep into a busy loop. A driver named in the environment (the disk
+      // recording) keeps the usual buffer.
+      if (mixer.silentDevice && !std::getenv("SDL_AUDIODRIVER")) mixer.bufferFrames = 64;
       // A recording of a run on a fixed frame time lines up with the game's time.
       mixer.followClock = !windowed || opt.fixedDt > 0;
       install.makeAudio = [mixer](engine::Engine& e) -> std::unique_ptr<engine::AudioSink> {

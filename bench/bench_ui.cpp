@@ -92,11 +92,23 @@ BENCHMARK(BM_Layout)->Unit(benchmark::kMicrosecond);
 void BM_LoadFontAndPackLargestAtlas(benchmark::State& state) {
   Log log;
   for (auto _ : state) {
-    auto font = Font::Load(FontPath(), log);
+    auto font = Font::Load(FontPath(), log, false);
     benchmark::DoNotOptimize(font->AtlasFor(200.0f));
   }
 }
 BENCHMARK(BM_LoadFontAndPackLargestAtlas)->Unit(benchmark::kMillisecond);
+
+// What the first frame does: every size class, packed here (0) or read from the build's baked
+// files (1).
+void BM_LoadFontAndEveryAtlas(benchmark::State& state) {
+  Log log;
+  const bool baked = state.range(0) != 0;
+  for (auto _ : state) {
+    auto font = Font::Load(FontPath(), log, baked);
+    for (float px : {20.0f, 60.0f, 200.0f}) benchmark::DoNotOptimize(font->AtlasFor(px));
+  }
+}
+BENCHMARK(BM_LoadFontAndEveryAtlas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,7 +15,7 @@
 #                            the generators there; it is brought up to date at every build, so
 #                            an edit of a generator reaches the cross build's assets.
 
-set(GD_HOST_TOOLS "artgen;flaggen;icongen;soundgen")
+set(GD_HOST_TOOLS "artgen;flaggen;fontgen;icongen;soundgen")
 
 if(CMAKE_CROSSCOMPILING)
   set(GD_HOST_TOOLS_DIR "" CACHE PATH

@@ -17,6 +17,42 @@ constexpr int QUESTION_SLOT = '?' - Font::FIRST_CHAR;
 constexpr float CLASS_EM[Font::SIZE_CLASSES] = {18.0f, 36.0f, 72.0f};
 constexpr int OVERSAMPLE = 2;
 constexpr int16_t KERN_UNKNOWN = std::numeric_limits<int16_t>::min();
+
+// A baked atlas file: this header, the CHAR_COUNT glyph records as AtlasGlyph holds them, then
+// width x height coverage bytes, top row first. Native byte order and floats: the build's
+// generator and the game agree on both (little-endian IEEE on every machine we ship for).
+// BAKE_VERSION changes whenever Pack would produce something else for the same font.
+constexpr char BAKE_MAGIC[8] = {'G', 'D', 'A', 'T', 'L', 'A', 'S', '\n'};
+constexpr uint32_t BAKE_VERSION = 1;
+struct BakedHeader {
+  char magic[8];
+  uint32_t version;
+  uint32_t em;  // the class's em pixels
+  uint32_t oversample;
+  uint32_t firstChar, charCount;
+  uint32_t width, height;
+  uint32_t reserved;
+  uint64_t fontBytes;  // the font file it was made from: size and FontHash()
+  uint64_t fontHash;
+};
+static_assert(sizeof(BakedHeader) == 56);
+static_assert(sizeof(Font::AtlasGlyph) == 8 * sizeof(float));
+
+// The sprite of an atlas: white, with the coverage in alpha.
+void FillSprite(Sprite& sprite, const unsigned char* coverage, size_t pixels) {
+  sprite.rgba.resize(pixels * 4);
+  uint8_t* out = sprite.rgba.data();
+  for (size_t p = 0; p < pixels; ++p) {
+    out[p * 4 + 0] = 255;
+    out[p * 4 + 1] = 255;
+    out[p * 4 + 2] = 255;
+    out[p * 4 + 3] = coverage[p];
+  }
+}
+
+std::string SpriteName(const std::string& fontPath, float em) {
+  return "font:" + fontPath + "@" + std::to_string(static_cast<int>(em));
+}
 }  // namespace
 
 struct Font::Impl {
@@ -29,7 +65,7 @@ struct Font::Impl {
 
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::Load(const std::string& path, Log& log) {
+std::unique_ptr<Font> Font::Load(const std::string& path, Log& log, bool readBaked) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     log.Error("UI: cannot open font " + path + ": " + std::strerror(errno));
@@ -56,6 +92,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, Log& log) {
   }
   font->path_ = path;
   font->log_ = &log;
+  font->readBaked_ = readBaked;
   impl.emScale = stbtt_ScaleForMappingEmToPixels(&impl.info, 1.0f);
   int ascent = 0, descent = 0, lineGap = 0;
   stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &lineGap);
@@ -135,7 +172,7 @@ const Font::Atlas* Font::AtlasFor(float pixelSize) {
   int c = SizeClassFor(pixelSize);
   if (!packTried_[static_cast<size_t>(c)]) {
     packTried_[static_cast<size_t>(c)] = true;
-    Pack(c);
+    if (!readBaked_ || !ReadBaked(c)) Pack(c);
   }
   const auto& atlas = atlases_[static_cast<size_t>(c)];
   return atlas && atlas->ok ? atlas.get() : nullptr;
@@ -170,16 +207,10 @@ bool Font::Pack(int sizeClass) {
 
     auto atlas = std::make_unique<Atlas>();
     atlas->emPixels = em;
-    atlas->sprite.path = "font:" + path_ + "@" + std::to_string(static_cast<int>(em));
+    atlas->sprite.path = SpriteName(path_, em);
     atlas->sprite.width = width;
     atlas->sprite.height = height;
-    atlas->sprite.rgba.resize(coverage.size() * 4);
-    for (size_t p = 0; p < coverage.size(); ++p) {
-      atlas->sprite.rgba[p * 4 + 0] = 255;
-      atlas->sprite.rgba[p * 4 + 1] = 255;
-      atlas->sprite.rgba[p * 4 + 2] = 255;
-      atlas->sprite.rgba[p * 4 + 3] = coverage[p];
-    }
+    FillSprite(atlas->sprite, coverage.data(), coverage.size());
     float iw = 1.0f / static_cast<float>(width), ih = 1.0f / static_cast<float>(height);
     for (int i = 0; i < CHAR_COUNT; ++i) {
       const stbtt_packedchar& pc = chars[i];
@@ -193,6 +224,93 @@ bool Font::Pack(int sizeClass) {
   log_->Error("UI: could not pack the glyphs of " + path_ + " at " + std::to_string(static_cast<int>(em)) +
               " px; text of that size will not be drawn");
   return false;
+}
+
+std::string Font::BakedAtlasPath(const std::string& fontPath, int sizeClass) {
+  return fontPath + "." + std::to_string(static_cast<int>(CLASS_EM[sizeClass])) + ".atlas";
+}
+
+// Word by word (FNV-1a's mixing over 64-bit words): ~0.1 ms for the UI font, against ~1 ms
+// byte by byte. Only ever compared with itself.
+uint64_t Font::FontHash() const {
+  const std::vector<unsigned char>& b = impl_->bytes;
+  uint64_t h = 0xcbf29ce484222325ull;
+  size_t i = 0;
+  for (; i + 8 <= b.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b.data() + i, 8);
+    h = (h ^ w) * 0x100000001b3ull;
+  }
+  for (; i < b.size(); ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  return h;
+}
+
+bool Font::ReadBaked(int sizeClass) {
+  std::ifstream in(BakedAtlasPath(path_, sizeClass), std::ios::binary);
+  if (!in) return false;
+  BakedHeader h{};
+  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return false;
+  const float em = CLASS_EM[sizeClass];
+  if (std::memcmp(h.magic, BAKE_MAGIC, sizeof BAKE_MAGIC) != 0 || h.version != BAKE_VERSION ||
+      h.em != static_cast<uint32_t>(em) || h.oversample != OVERSAMPLE || h.firstChar != FIRST_CHAR ||
+      h.charCount != CHAR_COUNT || h.width == 0 || h.height == 0 || h.width > 4096 || h.height > 4096 ||
+      h.fontBytes != impl_->bytes.size() || h.fontHash != FontHash())
+    return false;
+  auto atlas = std::make_unique<Atlas>();
+  if (!in.read(reinterpret_cast<char*>(atlas->glyphs.data()), sizeof atlas->glyphs)) return false;
+  // The coverage is read into the last quarter of the sprite's pixels and spread out from the
+  // front: pixel p's four bytes end at 4p + 3, never past coverage byte 3n + p, which is read
+  // before they are written. No second buffer (1.4 MB for the three classes at start-up).
+  const size_t n = static_cast<size_t>(h.width) * h.height;
+  Sprite& sprite = atlas->sprite;
+  sprite.rgba.resize(n * 4);
+  uint8_t* px = sprite.rgba.data();
+  if (!in.read(reinterpret_cast<char*>(px + 3 * n), static_cast<std::streamsize>(n))) return false;
+  if (in.peek() != std::ifstream::traits_type::eof()) return false;  // not a file this code wrote
+  for (size_t p = 0; p < n; ++p) {
+    const uint8_t a = px[3 * n + p];
+    px[p * 4 + 0] = 255;
+    px[p * 4 + 1] = 255;
+    px[p * 4 + 2] = 255;
+    px[p * 4 + 3] = a;
+  }
+  atlas->emPixels = em;
+  sprite.path = SpriteName(path_, em);
+  sprite.width = static_cast<int>(h.width);
+  sprite.height = static_cast<int>(h.height);
+  atlas->ok = true;
+  atlas->baked = true;
+  atlases_[static_cast<size_t>(sizeClass)] = std::move(atlas);
+  return true;
+}
+
+bool Font::WriteBakedAtlas(int sizeClass, const std::string& file) {
+  packTried_[static_cast<size_t>(sizeClass)] = true;
+  if (!Pack(sizeClass)) return false;
+  const Atlas& atlas = *atlases_[static_cast<size_t>(sizeClass)];
+  BakedHeader h{};
+  std::memcpy(h.magic, BAKE_MAGIC, sizeof BAKE_MAGIC);
+  h.version = BAKE_VERSION;
+  h.em = static_cast<uint32_t>(atlas.emPixels);
+  h.oversample = OVERSAMPLE;
+  h.firstChar = FIRST_CHAR;
+  h.charCount = CHAR_COUNT;
+  h.width = static_cast<uint32_t>(atlas.sprite.width);
+  h.height = static_cast<uint32_t>(atlas.sprite.height);
+  h.fontBytes = impl_->bytes.size();
+  h.fontHash = FontHash();
+  std::vector<char> coverage(atlas.sprite.rgba.size() / 4);
+  for (size_t p = 0; p < coverage.size(); ++p) coverage[p] = static_cast<char>(atlas.sprite.rgba[p * 4 + 3]);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(&h), sizeof h);
+  out.write(reinterpret_cast<const char*>(atlas.glyphs.data()), sizeof atlas.glyphs);
+  out.write(coverage.data(), static_cast<std::streamsize>(coverage.size()));
+  out.close();
+  if (!out) {
+    log_->Error("UI: cannot write the baked atlas " + file + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace engine

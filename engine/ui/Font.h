@@ -10,6 +10,12 @@
 // Drawn text is then at most 2x minified from its atlas (crisp with plain bilinear filtering)
 // down to 18 px, and only text taller than 144 px is magnified. The atlas sprites hold white
 // RGBA with the glyph coverage in alpha; they live as long as the font.
+//
+// Baked atlases: the build packs the asset font's atlases ahead of time (tools/fontgen) into
+// <font file>.<em>.atlas beside the font, and a size class's first use reads that file instead
+// of rasterising the glyphs (~10 ms at start-up for the three classes). A baked file is used only
+// when it was made from the same font bytes with the same packing; anything else (missing,
+// stale, truncated) is packed as before, silently. Either way the atlas is the same, bit for bit.
 
 #include <array>
 #include <cstdint>
@@ -31,7 +37,8 @@ class Font {
   static constexpr int SIZE_CLASSES = 3;
 
   // nullptr (and one error line naming the file and the problem) when it cannot be read.
-  static std::unique_ptr<Font> Load(const std::string& path, Log& log);
+  // readBaked = false always packs (what the atlas generator and the tests that compare do).
+  static std::unique_ptr<Font> Load(const std::string& path, Log& log, bool readBaked = true);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -62,6 +69,7 @@ class Font {
     Sprite sprite;
     std::array<AtlasGlyph, CHAR_COUNT> glyphs{};
     bool ok = false;
+    bool baked = false;  // read from the build's baked file rather than packed here
   };
   // The atlas for text drawn `pixelSize` pixels high (em); packed now if it is the first use.
   // Null if packing failed (logged once).
@@ -69,14 +77,23 @@ class Font {
   static int SizeClassFor(float pixelSize);
   static float ClassEmPixels(int sizeClass);
 
+  // Where the baked atlas of a size class lives for the font at fontPath.
+  static std::string BakedAtlasPath(const std::string& fontPath, int sizeClass);
+  // Packs the size class's atlas afresh (it becomes this font's atlas for the class) and writes
+  // it as a baked file. False, with one error line, if packing or writing fails.
+  bool WriteBakedAtlas(int sizeClass, const std::string& file);
+
  private:
   Font() = default;
   bool Pack(int sizeClass);
+  bool ReadBaked(int sizeClass);
+  uint64_t FontHash() const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string path_;
   Log* log_ = nullptr;
+  bool readBaked_ = true;
   // Per em pixel (multiply by the size).
   float ascent_ = 0.0f, descent_ = 0.0f, lineGap_ = 0.0f;
   std::array<float, CHAR_COUNT> advance_{};
