@@ -489,7 +489,7 @@ void Renderer::Impl::Gather() {
 void Renderer::Impl::DrawMeshItem(const DrawItem& item, bool& mirrored) {
   const MeshRenderer& mr = *item.renderer;
   const Material& mat = mr.CurrentMaterial();
-  Matrix4 model = mr.Object().LocalToWorld();
+  const Matrix4& model = item.model;
   float normalMat[9];
   bool flip = false;
   NormalMatrix(model, normalMat, flip);
@@ -527,13 +527,32 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
   opaque.clear();
   transparent.clear();
   for (const MeshRenderer* mr : scene.meshes) {
-    if (!mr->GetMesh() || mr->GetMesh()->TriangleCount() == 0) continue;
-    const GpuMesh* gpu = Upload(mr->GetMesh());
-    float depth = Vector3::Dot(mr->Object().Position() - camPos, camFwd);
-    (mr->CurrentMaterial().IsTransparent() ? transparent : opaque).push_back({mr, gpu, depth});
+    const std::shared_ptr<const Mesh>& mesh = mr->GetMesh();
+    if (!mesh || mesh->TriangleCount() == 0) continue;
+    const GpuMesh* gpu = Upload(mesh);
+    const Material& mat = mr->CurrentMaterial();
+    const bool seeThrough = mat.IsTransparent();
+    // Nothing of it would show: blended at alpha 0 (additive too) adds nothing, and transparent
+    // meshes leave the depth buffer alone.
+    if (seeThrough && !(mat.DrawColor().a > 0.0f)) {
+      ++current.hidden;
+      continue;
+    }
+    Matrix4 model = mr->Object().LocalToWorld();
+    if (BoxOutsideView(viewProj * model, mesh->BoundsMin(), mesh->BoundsMax())) {
+      ++current.culled;
+      continue;
+    }
+    if (seeThrough)
+      transparent.push_back({mr, gpu, model, Vector3::Dot(mr->Object().Position() - camPos, camFwd)});
+    else
+      opaque.push_back(
+          {mr, gpu, model, BoxNearestDepth(model, mesh->BoundsMin(), mesh->BoundsMax(), camPos, camFwd)});
   }
   // Opaque near to far, so that the depth test turns away what lies behind before it is shaded
-  // (the frame is fill-bound); equal depths grouped by mesh. Transparent far to near.
+  // (the frame is fill-bound). By the nearest point of the bounds: a long object (a stand, a
+  // strip of field) reaches near the camera while its origin lies far off. Equal depths grouped
+  // by mesh. Transparent far to near.
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.renderer->drawBehindOpaque != b.renderer->drawBehindOpaque) return b.renderer->drawBehindOpaque;
     return a.depth != b.depth ? a.depth < b.depth : a.gpu < b.gpu;

@@ -36,6 +36,8 @@ struct RenderStats {
   int cameras = 0;
   int drawCalls = 0;
   int meshes = 0;
+  int culled = 0;  // mesh renderers left out as wholly outside a camera's view
+  int hidden = 0;  // mesh renderers left out as fully transparent
   int triangles = 0;
   int blobShadows = 0;
   int uiCommands = 0;

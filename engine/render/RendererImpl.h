@@ -70,7 +70,10 @@ struct Renderer::Impl {
   struct DrawItem {
     const MeshRenderer* renderer;
     const GpuMesh* gpu;
-    float depth;  // along the camera's view, for sorting transparent items
+    Matrix4 model;  // the object's world matrix this frame
+    // Along the camera's view: of the object's origin for transparent items (sorted far to near),
+    // of the nearest corner of its world bounds for opaque ones (near to far).
+    float depth;
   };
   struct Scene {
     std::vector<const MeshRenderer*> meshes;
