@@ -221,6 +221,7 @@ void Renderer::AddDebugLine(Vector3 from, Vector3 to, Color color) {
 void Renderer::SetDebugLineSource(std::function<void(std::vector<DebugLine>&)> source) {
   impl_->debugSource = std::move(source);
 }
+void Renderer::SetUiCoverQuery(std::function<bool()> query) { impl_->uiCovers = std::move(query); }
 const RenderStats& Renderer::LastFrameStats() const { return impl_->last; }
 
 void Renderer::SetOverdrawView(bool on) {
@@ -251,16 +252,20 @@ void Renderer::OnRender() {
   }
   if (r.debugLines && r.debugSource) r.debugSource(r.frameDebugLines);
   r.Gather();
-  if (r.scene.cameras.empty()) {
-    // Nothing looks at the scene: a plain sky rather than last frame's leftovers.
+  r.current.viewCovered = r.uiCovers && r.uiCovers();
+  if (r.scene.cameras.empty() || r.current.viewCovered) {
+    // Nothing looks at the scene (or nothing of it would show): a plain sky rather than last
+    // frame's leftovers.
     if (r.overdraw)
       glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     else
       glClearColor(0.53f, 0.76f, 0.92f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (const Camera* cam : r.scene.cameras) r.DrawCamera(*cam);
-  r.current.cameras = static_cast<int>(r.scene.cameras.size());
+  if (!r.current.viewCovered) {
+    for (const Camera* cam : r.scene.cameras) r.DrawCamera(*cam);
+    r.current.cameras = static_cast<int>(r.scene.cameras.size());
+  }
   if (++r.framesSinceSweep >= 120) r.SweepMeshes();
 }
 

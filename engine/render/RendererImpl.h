@@ -100,6 +100,7 @@ struct Renderer::Impl {
   bool debugLines = false;
   std::vector<DebugLine> frameDebugLines;
   std::function<void(std::vector<DebugLine>&)> debugSource;
+  std::function<bool()> uiCovers;
 
   // The overdraw view (RendererOverdraw.cpp): programs that output a constant count, built on
   // first use.
