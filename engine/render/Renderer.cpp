@@ -607,7 +607,7 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
   // Blob shadows lie on the ground over the opaque scene.
   fx.clear();
   fxBatches.clear();
-  BuildBlobShadows();
+  BuildBlobShadows(viewProj);
   glDepthMask(GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);

@@ -134,7 +134,8 @@ struct Renderer::Impl {
   void SweepMeshes();
   void DrawMeshItem(const DrawItem& item, bool& mirrored);
   // RendererEffects.cpp
-  void BuildBlobShadows();
+  // The shadows that can show through viewProj.
+  void BuildBlobShadows(const Matrix4& viewProj);
   void BuildEffects(const Camera& camera);
   void BuildRibbon(const std::vector<Vector3>& points, const std::vector<float>& widths,
                    const std::vector<Color>& colors, Vector3 cameraPos);

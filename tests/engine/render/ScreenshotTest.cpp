@@ -413,6 +413,28 @@ TEST_F(ScreenshotTest, OpaqueMeshesGoNearToFarByTheNearestPointOfTheirBounds) {
   ExpectRgb(AtWorld(inside->Position()), {one[0], one[1], one[2]}, 0, "only the slab's fragment");
 }
 
+// The ball's shadow on the field: a disc of radius 0.58 around (1.1, 0.6) in a square of the same
+// half-width. Inside the disc the shadow adds a fragment; in the square's corner, outside the
+// disc, it adds none.
+TEST_F(ScreenshotTest, BlobShadowAddsNoFragmentsOutsideItsDisc) {
+  renderer->SetOverdrawView(true);
+  ASSERT_TRUE(renderer->OverdrawView());
+  Frame();
+  struct Case {
+    const char* what;
+    Vector3 ground;
+    int count;
+  };
+  const Case cases[] = {
+      {"inside the disc, field and shadow", {1.1f, 0.02f, 0.25f}, 2},
+      {"the square's corner: the field only", {0.55f, 0.02f, 0.05f}, 1},
+  };
+  for (const Case& c : cases) {
+    const std::array<uint8_t, 3> want = Renderer::OverdrawColor(c.count);
+    ExpectRgb(AtWorld(c.ground), {want[0], want[1], want[2]}, 0, c.what);
+  }
+}
+
 TEST_F(ScreenshotTest, SavingWithoutACapturedFrameFailsWithAReason) {
   EXPECT_FALSE(platform.SaveScreenshot(::testing::TempDir() + "/never.png"));
   EXPECT_TRUE(engine.GetLog().Contains("no frame captured"));
