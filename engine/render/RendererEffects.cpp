@@ -19,7 +19,7 @@ namespace {
 constexpr float SHADOW_Y = 0.02f;                         // just above the ground, against z-fighting
 constexpr float SHADOW_STRENGTH = 0.42f;                  // alpha at the centre when touching the ground
 constexpr Color SHADOW_COLOR{0.10f, 0.13f, 0.16f, 1.0f};  // a cool dark, never pure black
-constexpr int SHADOW_SIDES = 12;
+constexpr int SHADOW_SIDES = 8;
 // Corner distance of a regular polygon of SHADOW_SIDES whose sides touch the unit circle.
 const float SHADOW_REACH = 1.0f / std::cos(PI / static_cast<float>(SHADOW_SIDES));
 
@@ -69,8 +69,8 @@ void Renderer::Impl::BuildBlobShadows(const Matrix4& viewProj) {
     float a = SHADOW_STRENGTH * fade;
     if (BoxOutsideView(viewProj, {pos.x - r, SHADOW_Y, pos.z - r}, {pos.x + r, SHADOW_Y, pos.z + r}))
       continue;
-    // The disc fades to nothing at its rim: a polygon just around it rather than its square
-    // leaves out a fifth of the fragments, which would all blend in nothing. The texture
+    // The disc fades to nothing at its rim: an octagon just around it rather than its square
+    // leaves out a sixth of the fragments, which would all blend in nothing. The texture
     // coordinates stay the square's, so every pixel gets the same shade.
     auto corner = [&](int k, float& x, float& z) {
       float angle = 2.0f * PI * static_cast<float>(k) / static_cast<float>(SHADOW_SIDES);
