@@ -1,4 +1,5 @@
-// Render cost of one frame offscreen (540x960, llvmpipe): 300 meshes and 60 UI quads.
+// Render cost of one frame offscreen (540x960, llvmpipe): 300 meshes and 60 UI quads; in the
+// "half out of view" variant every other mesh stands behind the camera, as much of a stadium does.
 //
 // The CPU figure is the main thread's: gathering the scene, sorting, building the UI list and
 // issuing the GL calls. The rasteriser's own threads are not in it; the real-time variant shows
@@ -47,7 +48,7 @@ struct Scene {
   std::unique_ptr<Engine> engine;
   bool ok = false;
 
-  Scene() {
+  explicit Scene(bool halfOutOfView = false) {
     engine = std::make_unique<Engine>();
     if (!platform.Open(*engine, {540, 960, true, "bench"})) return;
     auto* renderer = engine->AddModule(std::make_unique<Renderer>(*engine));
@@ -62,7 +63,9 @@ struct Scene {
     auto shared = std::make_shared<Material>(Color{0.2f, 0.4f, 0.9f, 1});
     for (int i = 0; i < MESHES; ++i) {
       SceneObject* o = engine->CreateObject("Mesh");
-      o->SetPosition({static_cast<float>(i % 15) - 7.0f, 0.8f, static_cast<float>(i / 15) * 1.5f});
+      float z = static_cast<float>(i / 15) * 1.5f;
+      if (halfOutOfView && i % 2 == 1) z = -20.0f - z;  // behind the camera
+      o->SetPosition({static_cast<float>(i % 15) - 7.0f, 0.8f, z});
       auto* mr = o->AddComponent<MeshRenderer>(shapes[i % 5], shared);
       mr->castBlobShadow = i % 3 == 0;
       // A third with their own material, a few of those see-through.
@@ -73,8 +76,8 @@ struct Scene {
   ~Scene() { engine->Shutdown(); }
 };
 
-void RenderFrame(benchmark::State& state, bool readBack) {
-  Scene scene;
+void RenderFrame(benchmark::State& state, bool readBack, bool halfOutOfView = false) {
+  Scene scene(halfOutOfView);
   if (!scene.ok) {
     state.SkipWithError("no offscreen GL context");
     return;
@@ -87,15 +90,18 @@ void RenderFrame(benchmark::State& state, bool readBack) {
   const RenderStats& s = scene.engine->Module<Renderer>()->LastFrameStats();
   state.counters["draws"] = s.drawCalls;
   state.counters["meshes"] = s.meshes;
+  state.counters["culled"] = s.culled;
   state.counters["ui_cmds"] = s.uiCommands;
 }
 
 void BM_FrameMainThreadCpu(benchmark::State& state) { RenderFrame(state, false); }
 void BM_FrameWallWithRasterAndReadback(benchmark::State& state) { RenderFrame(state, true); }
+void BM_FrameMainThreadCpuHalfOutOfView(benchmark::State& state) { RenderFrame(state, false, true); }
 
 }  // namespace
 
 BENCHMARK(BM_FrameMainThreadCpu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWallWithRasterAndReadback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameMainThreadCpuHalfOutOfView)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -53,6 +54,42 @@ Matrix4 Camera::ViewMatrix() const { return Matrix4::View(Object().Position(), O
 
 Matrix4 Camera::ProjectionMatrix() const {
   return Matrix4::Perspective(VerticalFieldOfView(), Aspect(), nearClip, farClip);
+}
+
+namespace {
+template <class Visit>
+void ForEachCorner(Vector3 min, Vector3 max, const Visit& visit) {
+  for (int i = 0; i < 8; ++i)
+    visit(Vector3{i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z});
+}
+}  // namespace
+
+bool BoxOutsideView(const Matrix4& localToClip, Vector3 min, Vector3 max) {
+  // Clip coordinates are linear in the point, so the box (the hull of its corners) is wholly past
+  // a side exactly when every corner is. Bit k set: past side k (-x, +x, -y, +y, -z, +z).
+  unsigned all = 0x3f;
+  const float* m = localToClip.m;
+  ForEachCorner(min, max, [&](Vector3 p) {
+    float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+    float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    // Sideways a little slack, far below a pixel, for the GPU's own rounding of the same product.
+    // None in depth: there the whole distance beyond the far plane fits in a sliver of clip space.
+    float lim = w + 1e-4f * std::fabs(w) + 1e-6f;
+    unsigned out = (x < -lim ? 1u : 0u) | (x > lim ? 2u : 0u) | (y < -lim ? 4u : 0u) | (y > lim ? 8u : 0u) |
+                   (z < -w ? 16u : 0u) | (z > w ? 32u : 0u);
+    all &= out;
+  });
+  return all != 0;
+}
+
+float BoxNearestDepth(const Matrix4& localToWorld, Vector3 min, Vector3 max, Vector3 eye, Vector3 forward) {
+  float nearest = INFINITY;
+  ForEachCorner(min, max, [&](Vector3 p) {
+    nearest = std::min(nearest, Vector3::Dot(localToWorld.MultiplyPoint(p) - eye, forward));
+  });
+  return nearest;
 }
 
 Camera* FindMainCamera(Engine& engine) {

@@ -50,6 +50,18 @@ class Camera : public RenderComponent {
   Matrix4 ProjectionMatrix() const;
 };
 
+// True when nothing of the box from `min` to `max` (in the space that `localToClip` maps to clip
+// space, as the renderer's model-view-projection does) can reach the screen: all eight corners lie
+// beyond the same side of the view volume, near and far planes included. A box that straddles a
+// side, or reaches from behind the camera into view, counts as showing. Exact for the box, so a
+// box that shows never reads as outside; a box outside beside a corner of the volume may read as
+// showing (then the rasteriser clips it).
+bool BoxOutsideView(const Matrix4& localToClip, Vector3 min, Vector3 max);
+
+// The distance along `forward` from `eye` to the nearest corner of the box from `min` to `max`
+// placed by `localToWorld`; negative when the box reaches behind the eye.
+float BoxNearestDepth(const Matrix4& localToWorld, Vector3 min, Vector3 max, Vector3 eye, Vector3 forward);
+
 // The first enabled camera with the main-camera mark on an object active in the hierarchy, in
 // creation order; nullptr when none qualifies.
 Camera* FindMainCamera(Engine& engine);

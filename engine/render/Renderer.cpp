@@ -223,6 +223,7 @@ void Renderer::AddDebugLine(Vector3 from, Vector3 to, Color color) {
 void Renderer::SetDebugLineSource(std::function<void(std::vector<DebugLine>&)> source) {
   impl_->debugSource = std::move(source);
 }
+void Renderer::SetUiCoverQuery(std::function<bool()> query) { impl_->uiCovers = std::move(query); }
 const RenderStats& Renderer::LastFrameStats() const { return impl_->last; }
 
 void Renderer::SetOverdrawView(bool on) {
@@ -253,16 +254,20 @@ void Renderer::OnRender() {
   }
   if (r.debugLines && r.debugSource) r.debugSource(r.frameDebugLines);
   r.Gather();
-  if (r.scene.cameras.empty()) {
-    // Nothing looks at the scene: a plain sky rather than last frame's leftovers.
+  r.current.viewCovered = r.uiCovers && r.uiCovers();
+  if (r.scene.cameras.empty() || r.current.viewCovered) {
+    // Nothing looks at the scene (or nothing of it would show): a plain sky rather than last
+    // frame's leftovers.
     if (r.overdraw)
       glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     else
       glClearColor(0.53f, 0.76f, 0.92f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (const Camera* cam : r.scene.cameras) r.DrawCamera(*cam);
-  r.current.cameras = static_cast<int>(r.scene.cameras.size());
+  if (!r.current.viewCovered) {
+    for (const Camera* cam : r.scene.cameras) r.DrawCamera(*cam);
+    r.current.cameras = static_cast<int>(r.scene.cameras.size());
+  }
   if (++r.framesSinceSweep >= 120) r.SweepMeshes();
 }
 
@@ -492,7 +497,7 @@ void Renderer::Impl::Gather() {
 void Renderer::Impl::DrawMeshItem(const DrawItem& item, bool& mirrored) {
   const MeshRenderer& mr = *item.renderer;
   const Material& mat = mr.CurrentMaterial();
-  Matrix4 model = mr.Object().LocalToWorld();
+  const Matrix4& model = item.model;
   float normalMat[9];
   bool flip = false;
   NormalMatrix(model, normalMat, flip);
@@ -531,13 +536,32 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
   opaque.clear();
   transparent.clear();
   for (const MeshRenderer* mr : scene.meshes) {
-    if (!mr->GetMesh() || mr->GetMesh()->TriangleCount() == 0) continue;
-    const GpuMesh* gpu = Upload(mr->GetMesh());
-    float depth = Vector3::Dot(mr->Object().Position() - camPos, camFwd);
-    (mr->CurrentMaterial().IsTransparent() ? transparent : opaque).push_back({mr, gpu, depth});
+    const std::shared_ptr<const Mesh>& mesh = mr->GetMesh();
+    if (!mesh || mesh->TriangleCount() == 0) continue;
+    const GpuMesh* gpu = Upload(mesh);
+    const Material& mat = mr->CurrentMaterial();
+    const bool seeThrough = mat.IsTransparent();
+    // Nothing of it would show: blended at alpha 0 (additive too) adds nothing, and transparent
+    // meshes leave the depth buffer alone.
+    if (seeThrough && !(mat.DrawColor().a > 0.0f)) {
+      ++current.hidden;
+      continue;
+    }
+    Matrix4 model = mr->Object().LocalToWorld();
+    if (BoxOutsideView(viewProj * model, mesh->BoundsMin(), mesh->BoundsMax())) {
+      ++current.culled;
+      continue;
+    }
+    if (seeThrough)
+      transparent.push_back({mr, gpu, model, Vector3::Dot(mr->Object().Position() - camPos, camFwd)});
+    else
+      opaque.push_back(
+          {mr, gpu, model, BoxNearestDepth(model, mesh->BoundsMin(), mesh->BoundsMax(), camPos, camFwd)});
   }
   // Opaque near to far, so that the depth test turns away what lies behind before it is shaded
-  // (the frame is fill-bound); equal depths grouped by mesh. Transparent far to near.
+  // (the frame is fill-bound). By the nearest point of the bounds: a long object (a stand, a
+  // strip of field) reaches near the camera while its origin lies far off. Equal depths grouped
+  // by mesh. Transparent far to near.
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.renderer->drawBehindOpaque != b.renderer->drawBehindOpaque) return b.renderer->drawBehindOpaque;
     return a.depth != b.depth ? a.depth < b.depth : a.gpu < b.gpu;
@@ -587,7 +611,7 @@ void Renderer::Impl::DrawCamera(const Camera& camera) {
   // Blob shadows lie on the ground over the opaque scene.
   fx.clear();
   fxBatches.clear();
-  BuildBlobShadows();
+  BuildBlobShadows(viewProj);
   glDepthMask(GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);

@@ -36,9 +36,12 @@ struct RenderStats {
   int cameras = 0;
   int drawCalls = 0;
   int meshes = 0;
+  int culled = 0;  // mesh renderers left out as wholly outside a camera's view
+  int hidden = 0;  // mesh renderers left out as fully transparent
   int triangles = 0;
   int blobShadows = 0;
   int uiCommands = 0;
+  bool viewCovered = false;  // the cameras were skipped under an opaque full-screen UI image
   // Mean fragments per pixel of the frame, counted only while the overdraw view is on (else 0).
   double overdraw = 0.0;
 };
@@ -81,6 +84,11 @@ class Renderer : public EngineModule {
   double OverdrawRunMean() const;
   // The heat map's colour (red, green, blue) for a count of fragments.
   static std::array<uint8_t, 3> OverdrawColor(int count);
+
+  // Asked at the start of every render phase, before any camera draws: true when the UI will
+  // paint an opaque image over the whole screen this frame. The cameras are then only cleared,
+  // not drawn, as nothing of them would show. The UI module sets it; nullptr for none.
+  void SetUiCoverQuery(std::function<bool()> query);
 
   // Sprites are uploaded on first use and cached in Sprite::textureId. After changing a
   // sprite's pixels (a rebuilt font atlas), release it so that the next use uploads again.

@@ -19,6 +19,9 @@ namespace {
 constexpr float SHADOW_Y = 0.02f;                         // just above the ground, against z-fighting
 constexpr float SHADOW_STRENGTH = 0.42f;                  // alpha at the centre when touching the ground
 constexpr Color SHADOW_COLOR{0.10f, 0.13f, 0.16f, 1.0f};  // a cool dark, never pure black
+constexpr int SHADOW_SIDES = 8;
+// Corner distance of a regular polygon of SHADOW_SIDES whose sides touch the unit circle.
+const float SHADOW_REACH = 1.0f / std::cos(PI / static_cast<float>(SHADOW_SIDES));
 
 Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -44,7 +47,7 @@ void Renderer::Impl::EndFxBatch() {
   if (b.count == 0) fxBatches.pop_back();
 }
 
-void Renderer::Impl::BuildBlobShadows() {
+void Renderer::Impl::BuildBlobShadows(const Matrix4& viewProj) {
   BeginFxBatch(FxShape::Shadow, false);
   for (const MeshRenderer* mr : scene.meshes) {
     if (!mr->castBlobShadow || !mr->GetMesh()) continue;
@@ -64,11 +67,32 @@ void Renderer::Impl::BuildBlobShadows() {
     if (fade <= 0.0f) continue;
     float r = radius * (1.0f + 0.35f * (1.0f - fade));
     float a = SHADOW_STRENGTH * fade;
-    const float cx[4] = {-r, -r, r, r}, cz[4] = {-r, r, r, -r};
-    const float u[4] = {0, 0, 1, 1}, v[4] = {0, 1, 1, 0};
-    for (int k : {0, 1, 2, 0, 2, 3})
-      fx.push_back({pos.x + cx[k], SHADOW_Y, pos.z + cz[k], SHADOW_COLOR.r, SHADOW_COLOR.g, SHADOW_COLOR.b, a,
-                    u[k], v[k]});
+    if (BoxOutsideView(viewProj, {pos.x - r, SHADOW_Y, pos.z - r}, {pos.x + r, SHADOW_Y, pos.z + r}))
+      continue;
+    // The disc fades to nothing at its rim: an octagon just around it rather than its square
+    // leaves out a sixth of the fragments, which would all blend in nothing. The texture
+    // coordinates stay the square's, so every pixel gets the same shade.
+    auto corner = [&](int k, float& x, float& z) {
+      float angle = 2.0f * PI * static_cast<float>(k) / static_cast<float>(SHADOW_SIDES);
+      x = SHADOW_REACH * std::cos(angle);
+      z = SHADOW_REACH * std::sin(angle);
+    };
+    auto push = [&](float x, float z) {
+      fx.push_back({pos.x + r * x, SHADOW_Y, pos.z + r * z, SHADOW_COLOR.r, SHADOW_COLOR.g, SHADOW_COLOR.b, a,
+                    0.5f + 0.5f * x, 0.5f + 0.5f * z});
+    };
+    float x0 = 0.0f, z0 = 0.0f;
+    corner(0, x0, z0);
+    for (int k = 1; k <= SHADOW_SIDES; ++k) {
+      float x1 = 0.0f, z1 = 0.0f;
+      corner(k, x1, z1);
+      // Wound as the square was, so that nothing changes for face culling.
+      push(0.0f, 0.0f);
+      push(x1, z1);
+      push(x0, z0);
+      x0 = x1;
+      z0 = z1;
+    }
     ++current.blobShadows;
   }
   EndFxBatch();

@@ -70,7 +70,10 @@ struct Renderer::Impl {
   struct DrawItem {
     const MeshRenderer* renderer;
     const GpuMesh* gpu;
-    float depth;  // along the camera's view, for sorting transparent items
+    Matrix4 model;  // the object's world matrix this frame
+    // Along the camera's view: of the object's origin for transparent items (sorted far to near),
+    // of the nearest corner of its world bounds for opaque ones (near to far).
+    float depth;
   };
   struct Scene {
     std::vector<const MeshRenderer*> meshes;
@@ -97,6 +100,7 @@ struct Renderer::Impl {
   bool debugLines = false;
   std::vector<DebugLine> frameDebugLines;
   std::function<void(std::vector<DebugLine>&)> debugSource;
+  std::function<bool()> uiCovers;
 
   // The overdraw view (RendererOverdraw.cpp): programs that output a constant count, built on
   // first use.
@@ -130,7 +134,8 @@ struct Renderer::Impl {
   void SweepMeshes();
   void DrawMeshItem(const DrawItem& item, bool& mirrored);
   // RendererEffects.cpp
-  void BuildBlobShadows();
+  // The shadows that can show through viewProj.
+  void BuildBlobShadows(const Matrix4& viewProj);
   void BuildEffects(const Camera& camera);
   void BuildRibbon(const std::vector<Vector3>& points, const std::vector<float>& widths,
                    const std::vector<Color>& colors, Vector3 cameraPos);

@@ -89,9 +89,19 @@ ScrollView* NearestScrollView(SceneObject* obj) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine, UiConfig config) : engine_(engine), config_(std::move(config)) {}
+UiSystem::UiSystem(Engine& engine, UiConfig config) : engine_(engine), config_(std::move(config)) {
+  if (Renderer* renderer = engine_.Module<Renderer>()) {
+    coverQuerySet_ = true;
+    renderer->SetUiCoverQuery([this] { return CoversScreen(); });
+  }
+}
 
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+  // At engine shutdown the renderer is no longer listed (and never asks again); otherwise it
+  // must not keep asking a module that is gone.
+  if (Renderer* renderer = engine_.Module<Renderer>(); renderer && coverQuerySet_)
+    renderer->SetUiCoverQuery(nullptr);
+}
 
 // --- font and text ---------------------------------------------------------------------------
 
@@ -538,9 +548,49 @@ void UiSystem::BuildDrawList() {
   BuildGuiList();
 }
 
+bool UiSystem::CoversScreen() {
+  const Input& in = engine_.GetInput();
+  const float w = static_cast<float>(in.ScreenWidth()), h = static_cast<float>(in.ScreenHeight());
+  if (w <= 0.0f || h <= 0.0f) return false;
+  // The centres of the corner pixels: a parallelogram holding those four holds every pixel
+  // centre, and the rasteriser fills exactly the pixels whose centres a triangle holds.
+  const Vector2 corners[4] = {{0.5f, 0.5f}, {w - 0.5f, 0.5f}, {0.5f, h - 0.5f}, {w - 0.5f, h - 0.5f}};
+  bool covered = false;
+  for (UiRoot* root : ScreenRoots())
+    Walk(root->Object(), WalkState{}, [&](SceneObject& obj, const WalkState& st) {
+      UiRect* rect = obj.GetComponent<UiRect>();
+      if (rect) rect->SyncSelf();  // top-down, as in drawing
+      if (covered || !rect || st.clipped || st.alpha < 1.0f || !obj.HasKind<ImageWidget>()) return;
+      for (const auto& c : obj.Components()) {
+        auto* image = SceneObject::As<ImageWidget>(c.get());
+        if (!image || !image->Enabled() || !image->ShownByControl() || image->GetSprite()) continue;
+        if (UiPainter::Clamped(image->GetColor(), st.alpha).a < 1.0f) continue;
+        if (image->GetFillMethod() != FillMethod::None && image->FillAmount() < 1.0f) continue;
+        UiAffine a = ScreenAffine(*rect);
+        Vector2 size = rect->Size();
+        float det = Cross(a.ax, a.ay);
+        if (std::fabs(det) < 1e-8f) continue;
+        bool all = true;
+        for (Vector2 p : corners) {
+          // The point in the rectangle's own units.
+          Vector2 d{p.x - a.origin.x, p.y - a.origin.y};
+          float u = Cross(d, a.ay) / det, v = Cross(a.ax, d) / det;
+          all = all && u > 0.0f && u < size.x && v > 0.0f && v < size.y;
+        }
+        covered = covered || all;
+      }
+    });
+  return covered;
+}
+
 void UiSystem::OnRender() {
   Renderer* renderer = engine_.Module<Renderer>();
   if (!renderer) return;
+  if (!coverQuerySet_) {
+    // A renderer added after this module: it asks from the next frame on.
+    coverQuerySet_ = true;
+    renderer->SetUiCoverQuery([this] { return CoversScreen(); });
+  }
   BuildWidgetList();
   if (!list_.Empty()) renderer->SubmitUi(list_);
 }

@@ -124,6 +124,13 @@ class UiSystem : public EngineModule {
   const UiDrawList& DrawList() const { return list_; }
   const UiDrawList& GuiDrawList() const { return guiList_; }
 
+  // True when an image of one plain, fully opaque colour covers every pixel of the screen now:
+  // a screen-overlay image without a sprite or a partial fill, at full alpha through its panel
+  // groups, not clipped by a scroll view. Nothing drawn before it in the frame can show, so the
+  // renderer (which asks before its cameras draw) leaves the 3D view out. Brings the rectangles
+  // it walks up to date, as drawing does.
+  bool CoversScreen();
+
   // Every rectangle of every screen root brought up to date, top-down.
   void Layout();
   // A rectangle, the hierarchy or an activation changed: the next input snapshot lays out
@@ -190,6 +197,8 @@ class UiSystem : public EngineModule {
   bool inGui_ = false;
   bool warnedGuiOutside_ = false;
   std::vector<GuiLabelRecord> guiLabels_;
+
+  bool coverQuerySet_ = false;  // the renderer asks CoversScreen before drawing its cameras
 
   UiDrawList list_;
   UiDrawList guiList_;

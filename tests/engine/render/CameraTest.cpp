@@ -112,5 +112,60 @@ TEST_F(CameraTest, MainCameraIsTheFirstEnabledMarkedCameraOnAnActiveObject) {
   (void)unmarked;
 }
 
+// A camera at the origin looking along +z (60 degrees, square screen, near 0.3, far 100); boxes
+// of half-size 0.5 placed, turned and scaled by their world matrix.
+TEST_F(CameraTest, BoxOutsideViewOnlyForBoxesWhollyBeyondOneSide) {
+  engine.GetInput().SetScreenSize(500, 500);
+  Camera* cam = MakeCamera({}, {});
+  cam->farClip = 100.0f;
+  const Matrix4 viewProj = cam->ProjectionMatrix() * cam->ViewMatrix();
+  struct Case {
+    const char* name;
+    Vector3 position;
+    Vector3 euler;
+    Vector3 scale;
+    bool outside;
+  };
+  // At z = 10 the view reaches tan(30) * 10 = 5.77 to either side.
+  const Case cases[] = {
+      {"straight ahead", {0, 0, 10}, {}, {1, 1, 1}, false},
+      {"behind the camera", {0, 0, -5}, {}, {1, 1, 1}, true},
+      {"left of the view", {-7, 0, 10}, {}, {1, 1, 1}, true},
+      {"above the view", {0, 7, 10}, {}, {1, 1, 1}, true},
+      {"beyond the far plane", {0, 0, 101}, {}, {1, 1, 1}, true},
+      {"between eye and near plane", {0, 0, 0.1f}, {}, {0.2f, 0.2f, 0.2f}, true},
+      {"straddling the left edge", {-6, 0, 10}, {}, {1, 1, 1}, false},
+      {"reaching from behind into view", {0, 0, -5}, {}, {1, 1, 20}, false},
+      {"out of view until stretched", {-7, 0, 10}, {}, {4, 1, 1}, false},
+      {"out of view until turned", {-7, 0, 10}, {0, 90, 0}, {1, 1, 4}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Matrix4 model = Matrix4::TRS(c.position, Quaternion::Euler(c.euler), c.scale);
+    EXPECT_EQ(BoxOutsideView(viewProj * model, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}), c.outside);
+  }
+}
+
+TEST_F(CameraTest, BoxNearestDepthIsTheNearestCornerAlongTheView) {
+  const Vector3 eye{0, 2, -4}, forward{0, 0, 1};
+  struct Case {
+    const char* name;
+    Vector3 position;
+    Vector3 scale;
+    float depth;
+  };
+  const Case cases[] = {
+      {"unit box ahead", {0, 0, 6}, {1, 1, 1}, 9.5f},
+      {"long strip reaching near", {0, 0, 50}, {10, 0.1f, 100}, 4.0f},
+      {"reaching behind the eye", {0, 0, -4}, {1, 1, 4}, -2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Matrix4 model = Matrix4::TRS(c.position, Quaternion::Identity(), c.scale);
+    EXPECT_NEAR(BoxNearestDepth(model, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, eye, forward), c.depth,
+                1e-4f);
+  }
+}
+
 }  // namespace
 }  // namespace engine

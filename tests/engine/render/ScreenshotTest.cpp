@@ -354,6 +354,87 @@ TEST_F(ScreenshotTest, OverdrawViewCountsTheFragmentsOfEveryPixel) {
   EXPECT_EQ(renderer->LastFrameStats().overdraw, 0.0);
 }
 
+// The scene's own five meshes all show; one more box is drawn only where some of it can show.
+TEST_F(ScreenshotTest, MeshesWhollyOutsideTheViewAreNotDrawn) {
+  Frame();
+  const int scene = renderer->LastFrameStats().meshes;
+  ASSERT_EQ(scene, 5);
+  ASSERT_EQ(renderer->LastFrameStats().culled, 0);
+  // The left edge of the view at the crate's depth, a little inside.
+  Vector3 edge = camera->ScreenPointToRay({0.0f, SIZE * 0.5f}).GetPoint(6.0f);
+  struct Case {
+    const char* name;
+    Vector3 position;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"behind the camera", camera->Object().Position() - camera->Object().Forward() * 3.0f, false},
+      {"left of the view", edge + Vector3{-3, 0, 0}, false},
+      {"beyond the far plane", camera->Object().Position() + camera->Object().Forward() * 1200.0f, false},
+      {"half across the left edge", edge, true},
+  };
+  auto paint = std::make_shared<Material>(Color{0.9f, 0.1f, 0.8f, 1}, Shading::Unlit);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* o = engine.CreateObject("Probe");
+    o->SetPosition(c.position);
+    o->AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}), paint);
+    Frame();
+    EXPECT_EQ(renderer->LastFrameStats().meshes, scene + (c.drawn ? 1 : 0));
+    EXPECT_EQ(renderer->LastFrameStats().culled, c.drawn ? 0 : 1);
+    if (c.drawn) ExpectRgb(At(0, SIZE / 2), {230, 26, 204}, 2, "the part in view shows at the edge");
+    engine.Destroy(o);
+  }
+  // In full view but see-through to nothing: blended at alpha 0, it would not change a pixel.
+  ballRenderer->GetMaterial().SetColor({0.55f, 0.3f, 0.15f, 0});
+  Frame();
+  EXPECT_EQ(renderer->LastFrameStats().meshes, scene - 1);
+  EXPECT_EQ(renderer->LastFrameStats().hidden, 1);
+}
+
+// A long slab reaching from near the camera far away, and a small box inside its near end: by
+// their origins the box comes first and is shaded, then hidden; by the nearest points of their
+// bounds the slab comes first and the box's fragments fail the depth test unshaded.
+TEST_F(ScreenshotTest, OpaqueMeshesGoNearToFarByTheNearestPointOfTheirBounds) {
+  engine.FindObject("Field")->GetComponent<MeshRenderer>()->drawBehindOpaque = true;
+  box->SetActive(false);
+  ball->SetActive(false);
+  auto grey = std::make_shared<Material>(Color{0.5f, 0.5f, 0.5f, 1});
+  SceneObject* slab = engine.CreateObject("Slab");
+  slab->SetPosition({0, 1, 20});
+  slab->AddComponent<MeshRenderer>(Mesh::Box({1.5f, 1, 40}), grey);
+  SceneObject* inside = engine.CreateObject("Inside");
+  inside->SetPosition({0, 1, 1.5f});
+  inside->AddComponent<MeshRenderer>(Mesh::Box({0.4f, 0.4f, 0.4f}), grey);
+  renderer->SetOverdrawView(true);
+  ASSERT_TRUE(renderer->OverdrawView());
+  Frame();
+  const std::array<uint8_t, 3> one = Renderer::OverdrawColor(1);
+  ExpectRgb(AtWorld(inside->Position()), {one[0], one[1], one[2]}, 0, "only the slab's fragment");
+}
+
+// The ball's shadow on the field: a disc of radius 0.58 around (1.1, 0.6) in a square of the same
+// half-width. Inside the disc the shadow adds a fragment; in the square's corner, outside the
+// disc, it adds none.
+TEST_F(ScreenshotTest, BlobShadowAddsNoFragmentsOutsideItsDisc) {
+  renderer->SetOverdrawView(true);
+  ASSERT_TRUE(renderer->OverdrawView());
+  Frame();
+  struct Case {
+    const char* what;
+    Vector3 ground;
+    int count;
+  };
+  const Case cases[] = {
+      {"inside the disc, field and shadow", {1.1f, 0.02f, 0.25f}, 2},
+      {"the square's corner: the field only", {0.55f, 0.02f, 0.05f}, 1},
+  };
+  for (const Case& c : cases) {
+    const std::array<uint8_t, 3> want = Renderer::OverdrawColor(c.count);
+    ExpectRgb(AtWorld(c.ground), {want[0], want[1], want[2]}, 0, c.what);
+  }
+}
+
 TEST_F(ScreenshotTest, SavingWithoutACapturedFrameFailsWithAReason) {
   EXPECT_FALSE(platform.SaveScreenshot(::testing::TempDir() + "/never.png"));
   EXPECT_TRUE(engine.GetLog().Contains("no frame captured"));

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Assets.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Font.h"
 
@@ -145,4 +148,60 @@ TEST_F(UiScreenshot, LabelAndHalfFilledBarLookRight) {
   ScreenRect small = BrightBounds(0, 195, W, 232, &captionInk);
   EXPECT_GT(captionInk, 150);
   EXPECT_NEAR((small.xMin + small.xMax) / 2, 180, 4);
+}
+
+// A 3D view under the HUD, and one more image over the whole canvas: the renderer leaves the
+// cameras out only when that image covers every pixel with one opaque colour.
+TEST_F(UiScreenshot, TheViewIsLeftOutOnlyUnderAnOpaqueFullScreenImage) {
+  SceneObject* camObj = engine.CreateObject("Camera");
+  camObj->SetPosition({0, 0, -5});
+  camObj->AddComponent<Camera>()->isMain = true;
+  engine.CreateObject("Crate")->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}),
+                                                           std::make_shared<Material>());
+  SceneObject* canvas = engine.FindObject("Canvas");
+  SceneObject* cover = engine.CreateObject("Cover", canvas);
+  UiRect* rect = cover->AddComponent<UiRect>();
+  PanelGroup* group = cover->AddComponent<PanelGroup>();
+  ImageWidget* image = cover->AddComponent<ImageWidget>();
+  engine.GetAssets().AddSprite("Test/White", 2, 2, std::vector<uint8_t>(2 * 2 * 4, 255));
+  const Color opaque{0.2f, 0.4f, 0.6f, 1};
+  struct Case {
+    const char* name;
+    Color color;
+    float groupAlpha;
+    float inset;  // reference units; three make a pixel here
+    bool sprite;
+    bool halfFilled;
+    bool covers;
+  };
+  const Case cases[] = {
+      {"opaque plain colour over everything", opaque, 1, 0, false, false, true},
+      {"past the screen's edges", opaque, 1, -30, false, false, true},
+      {"a translucent dim", {0.2f, 0.4f, 0.6f, 0.6f}, 1, 0, false, false, false},
+      {"opaque under a panel group fading in", opaque, 0.99f, 0, false, false, false},
+      {"a pixel short of the edges", opaque, 1, 3, false, false, false},
+      {"a sprite, which may hold see-through pixels", opaque, 1, 0, true, false, false},
+      {"half filled", opaque, 1, 0, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rect->Stretch(c.inset);
+    group->SetAlpha(c.groupAlpha);
+    image->SetColor(c.color);
+    image->SetSprite(c.sprite ? engine.GetAssets().GetSprite("Test/White") : nullptr);
+    image->SetFillMethod(c.halfFilled ? FillMethod::Horizontal : FillMethod::None);
+    image->SetFillAmount(c.halfFilled ? 0.5f : 1.0f);
+    ui->InvalidateLayout();
+    ASSERT_EQ(platform.Run(engine, {1, 1.0 / 60.0, true}), 1);
+    const RenderStats& stats = renderer->LastFrameStats();
+    EXPECT_EQ(stats.viewCovered, c.covers);
+    EXPECT_EQ(stats.meshes, c.covers ? 0 : 1);
+    if (c.covers)
+      for (auto [x, y] : {std::pair{0, 0}, {W - 1, H - 1}, {W / 2, H / 2}}) {
+        auto p = platform.PixelAt(x, y);
+        EXPECT_NEAR(p[0], 51, 1);
+        EXPECT_NEAR(p[1], 102, 1);
+        EXPECT_NEAR(p[2], 153, 1);
+      }
+  }
 }
