@@ -67,18 +67,23 @@ void main() {
   vec4 base = uColor * vColor;
   if (uUseTex) base *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
   vec3 rgb = base.rgb;
+  // One distance to the camera serves the rim and the haze; a software rasteriser pays for
+  // every square root and power, so the rim's cube is two multiplies.
+  vec3 toCamera = uCameraPos - vWorld;
+  float distance = length(toCamera);
   if (uMode == 0) {
     vec3 n = normalize(vNormal);
     float wrap = clamp((dot(n, -uLightDir) + 0.4) / 1.4, 0.0, 1.0);
     float diffuse = wrap * wrap * (3.0 - 2.0 * wrap);
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    float facing = clamp(dot(n, normalize(uCameraPos - vWorld)), 0.0, 1.0);
-    float rim = pow(1.0 - facing, 3.0) * 0.15;
+    float facing = clamp(dot(n, toCamera) / max(distance, 1e-6), 0.0, 1.0);
+    float edge = 1.0 - facing;
+    float rim = edge * edge * edge * 0.15;
     rgb = rgb * (ambient + uLightColor * diffuse) + rim * uSky;
   }
   rgb += uEmission.rgb;
   rgb += vColor.rgb * uVertexEmission;
-  float haze = clamp((length(uCameraPos - vWorld) - uFog.x) * uFog.y, 0.0, 1.0);
+  float haze = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
   rgb = mix(rgb, uFogColor, haze * 0.6);
   oColor = vec4(clamp(rgb, 0.0, 1.0), clamp(base.a, 0.0, 1.0));
 }
