@@ -101,11 +101,18 @@ void DataController::ReadSkinStates() {
 void DataController::StartNewGame() {
   Coins = StartingCoins;
   if (!PurchasedSkins.empty()) PurchasedSkins[0] = EQUIPPED;
-  ResetFillSkin();
+  // The whole new game in one save: one flush instead of one for the fill skin and another for
+  // the game.
+  DrawFillSkin();
   SaveData();
 }
 
 void DataController::ResetFillSkin() {
+  DrawFillSkin();
+  SaveData();
+}
+
+void DataController::DrawFillSkin() {
   std::vector<int> unowned;
   for (int n = 0; n < NumberOfSkins; ++n)
     if (StateOf(n) == NOT_OWNED) unowned.push_back(n);
@@ -116,15 +123,18 @@ void DataController::ResetFillSkin() {
         unowned[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(unowned.size())))];
   fillSkinPercent = 0;
   fillNeedsDraw_ = false;
-  SaveData();
 }
 
 void DataController::SaveData() {
+  // Everything written, then flushed once: the store keeps all of it or none (a flush is a
+  // commit and a sync of the store file).
   Preferences& prefs = GetEngine().Prefs();
   prefs.SetInt("fillSkinID", fillSkinID);
   prefs.SetInt("fillSkinPercent", fillSkinPercent);
-  SaveMoneyValues();
-  SaveSkinsInfo();
+  prefs.SetInt("Coins", Coins);
+  WriteSkinStates();
+  prefs.Flush();
+  EquipedSkin();
 }
 
 void DataController::SaveMoneyValues() {
@@ -133,10 +143,14 @@ void DataController::SaveMoneyValues() {
 }
 
 void DataController::SaveSkinsInfo() {
+  WriteSkinStates();
+  GetEngine().Prefs().Flush();
+  EquipedSkin();
+}
+
+void DataController::WriteSkinStates() {
   Preferences& prefs = GetEngine().Prefs();
   for (int n = 0; n < NumberOfSkins; ++n) prefs.SetInt(SkinKey(n), StateOf(n));
-  prefs.Flush();
-  EquipedSkin();
 }
 
 void DataController::EquipedSkin() {

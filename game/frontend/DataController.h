@@ -44,7 +44,7 @@ class DataController : public engine::Script {
 
   void LoadData();
   void StartNewGame();
-  void SaveData();         // the fill skin, the money and the skins, flushed
+  void SaveData();         // the fill skin, the money and the skins, flushed together
   void SaveMoneyValues();  // "Coins", flushed
   void SaveSkinsInfo();    // every "Skin" + n, flushed, then the ball re-equipped
   void EquipedSkin();
@@ -60,6 +60,8 @@ class DataController : public engine::Script {
 
  private:
   void ReadSkinStates();
+  void WriteSkinStates();       // every "Skin" + n, not flushed
+  void DrawFillSkin();          // a new fill skin at 0 %, not saved
   bool fillNeedsDraw_ = false;  // the stored fill skin could not be used
 };
 

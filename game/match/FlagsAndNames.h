@@ -1,7 +1,8 @@
 #pragma once
 
-// The flag sprites, loaded on every scene load and kept in statics (assets are never unloaded,
-// so the pointers stay valid across loads).
+// The flag sprites, handed out on every scene load and kept in statics (assets are never
+// unloaded, so the pointers stay valid across loads). The flags' folder is listed and decoded
+// once per engine; later loads get the same sprites again.
 
 #include <vector>
 

@@ -200,6 +200,33 @@ TEST_F(Frontend, FirstRunStartsANewGameWithARandomFillSkin) {
   EXPECT_EQ(E().GetLog().CapturedTexts(LogType::Error), std::vector<std::string>{});
 }
 
+TEST_F(Frontend, ANewGameAndEachFullSaveReachTheStoreInOneFlush) {
+  SavedPlayer({1, 2, 0, 0, 0, 0, 0}, 100, 3, 40);
+  E().Step();
+  DataController& dc = DC();
+  struct Case {
+    const char* what;
+    void (DataController::*save)();
+  } cases[] = {{"a new game", &DataController::StartNewGame},
+               {"a new fill skin", &DataController::ResetFillSkin},
+               {"a full save", &DataController::SaveData}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dc.Coins += 7;
+    dc.PurchasedSkins[5] = DataController::OWNED;
+    int flushes = prefs->FlushCount();
+    (dc.*c.save)();
+    EXPECT_EQ(prefs->FlushCount(), flushes + 1);
+    // Flushed, every bit of it: a crash now keeps what the save wrote.
+    prefs->DiscardUnflushed();
+    EXPECT_EQ(prefs->GetInt("Coins", -1), dc.Coins);
+    EXPECT_EQ(prefs->GetInt("fillSkinID", -9), dc.fillSkinID);
+    EXPECT_EQ(prefs->GetInt("fillSkinPercent", -1), dc.fillSkinPercent);
+    EXPECT_EQ(StoredStates(), dc.PurchasedSkins);
+  }
+  EXPECT_EQ(dc.Coins, dc.StartingCoins + 14);
+}
+
 TEST_F(Frontend, TheFillSkinIsDrawnFromTheGamesRandomSourceAmongTheUnownedSkins) {
   SavedPlayer({1, 0, 2, 0, 2, 0, 0}, 100, 1, 40);
   E().Step();

@@ -291,6 +291,23 @@ TEST_F(Lineup, TheFlagStoreHoldsEveryFlagAndTheSixNamedOnes) {
   }
 }
 
+TEST_F(Lineup, TheFlagsAreListedOncePerEngineAndHandedOutAgainOnEveryLoad) {
+  StartInMatch();
+  const std::vector<const Sprite*> first = FlagsAndNames::sprites;
+  const Sprite* us = FlagsAndNames::us;
+  ASSERT_FALSE(first.empty());
+  // A flag that turns up after the first load: only a new listing of the folder would find it.
+  E().GetAssets().AddSprite("Flags/32/Zz-Late", 4, 2, std::vector<uint8_t>(4 * 2 * 4, 255));
+  FlagsAndNames::ResetStatics();
+  Handle<SceneObject> old(E().FindObject("FlagsAndNames"));
+  E().LoadScene(0);
+  E().Step();
+  ASSERT_EQ(old.Get(), nullptr) << "the scene was built anew";
+  ASSERT_NE(E().FindObject("FlagsAndNames"), nullptr);
+  EXPECT_TRUE(FlagsAndNames::sprites == first) << "the first load's list, without the late flag";
+  EXPECT_EQ(FlagsAndNames::us, us);
+}
+
 TEST_F(Lineup, TheOpponentsNameIsAtMostEightCharacters) {
   StartInMatch();
   struct Case {
