@@ -20,7 +20,9 @@ namespace engine {
 namespace {
 
 // Soft and friendly: light wraps around the terminator and the shadow side gets the sky or
-// ground colour rather than black; a faint rim lifts silhouettes off the field.
+// ground colour rather than black; a faint rim lifts silhouettes off the field. The light is
+// worked out per vertex, which a low-poly mesh cannot tell apart from per pixel, and a software
+// rasteriser then spends its time on the pixels' few remaining operations: the rim and the haze.
 const char* MESH_VS = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -29,14 +31,23 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
+uniform vec3 uLightDir;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec3 vWorld;
+out vec3 vLight;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMat * aNormal;
+  vec3 n = normalize(vNormal);
+  float wrap = clamp((dot(n, -uLightDir) + 0.4) / 1.4, 0.0, 1.0);
+  float diffuse = wrap * wrap * (3.0 - 2.0 * wrap);
+  vLight = mix(uGround, uSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
   vColor = aColor;
   vUv = aUv;
   gl_Position = uViewProj * world;
@@ -49,16 +60,14 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec3 vWorld;
+in vec3 vLight;
 uniform vec4 uColor;
 uniform vec4 uEmission;
 uniform float uVertexEmission;
 uniform int uMode;  // 0 lit, 1 unlit or additive
 uniform bool uUseTex;
 uniform sampler2D uTex;
-uniform vec3 uLightDir;  // the way the light travels
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
+uniform highp vec3 uSky;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); 0 in y turns it off
@@ -73,13 +82,10 @@ void main() {
   float distance = length(toCamera);
   if (uMode == 0) {
     vec3 n = normalize(vNormal);
-    float wrap = clamp((dot(n, -uLightDir) + 0.4) / 1.4, 0.0, 1.0);
-    float diffuse = wrap * wrap * (3.0 - 2.0 * wrap);
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     float facing = clamp(dot(n, toCamera) / max(distance, 1e-6), 0.0, 1.0);
     float edge = 1.0 - facing;
     float rim = edge * edge * edge * 0.15;
-    rgb = rgb * (ambient + uLightColor * diffuse) + rim * uSky;
+    rgb = rgb * vLight + rim * uSky;
   }
   rgb += uEmission.rgb;
   rgb += vColor.rgb * uVertexEmission;
