@@ -248,7 +248,11 @@ void Impl::CollectPairs(std::vector<PairRec>& triggers, std::vector<PairRec>& co
       ColliderRec* b = Resolve(m->getBody1(), pt.m_index1);
       if (!a || !b || a == b) continue;
       if (a->trigger || b->trigger) {
-        if (Qualifies(*a, *b)) triggers.push_back(MakePair(a, b));
+        // The points of one manifold mostly name the same pair; a trigger pair carries nothing
+        // else, so repeats in a row are dropped here rather than by the sort.
+        if (!Qualifies(*a, *b)) continue;
+        PairRec p = MakePair(a, b);
+        if (triggers.empty() || !(triggers.back() == p)) triggers.push_back(p);
         continue;
       }
       bool dynamic = (a->owner && !a->owner->kinematicInWorld) || (b->owner && !b->owner->kinematicInWorld);
