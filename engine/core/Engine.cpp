@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "engine/core/Assets.h"
@@ -9,6 +10,11 @@
 #include "engine/core/UrlOpener.h"
 
 namespace engine {
+
+int NextModuleSlot() {
+  static std::atomic<int> next{0};
+  return next.fetch_add(1);
+}
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -663,7 +669,7 @@ void Engine::Shutdown() {
   destroyComponents_.clear();
   startQueue_.clear();
   scheduler_.Clear();
-  moduleIndex_.clear();
+  moduleSlots_.clear();
   while (!modules_.empty()) modules_.pop_back();
 }
 

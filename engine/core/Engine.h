@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +35,15 @@ class Assets;
 class Preferences;
 class Random;
 class UrlOpener;
+
+// A small number per module type, handed out on first use and the same for every engine of the
+// run (like typeid).
+int NextModuleSlot();
+template <class M>
+size_t ModuleSlot() {
+  static const size_t slot = static_cast<size_t>(NextModuleSlot());
+  return slot;
+}
 
 // A layer above the core that takes part in the frame. Modules run in the order they were added.
 class EngineModule {
@@ -102,14 +110,17 @@ class Engine {
   template <class M>
   M* AddModule(std::unique_ptr<M> m) {
     M* raw = m.get();
-    moduleIndex_[std::type_index(typeid(M))] = raw;
+    size_t slot = ModuleSlot<M>();
+    if (moduleSlots_.size() <= slot) moduleSlots_.resize(slot + 1, nullptr);
+    moduleSlots_[slot] = raw;
     modules_.push_back(std::move(m));
     return raw;
   }
+  // Looked up many times a frame: an index into a small table, no hashing of the type.
   template <class M>
   M* Module() const {
-    auto it = moduleIndex_.find(std::type_index(typeid(M)));
-    return it == moduleIndex_.end() ? nullptr : static_cast<M*>(it->second);
+    size_t slot = ModuleSlot<M>();
+    return slot < moduleSlots_.size() ? static_cast<M*>(moduleSlots_[slot]) : nullptr;
   }
 
   // Objects. A new object is active, at the origin, on layer 0, in the active scene; under a
@@ -274,7 +285,8 @@ class Engine {
   FrameStats stats_;
 
   std::vector<std::unique_ptr<EngineModule>> modules_;
-  std::unordered_map<std::type_index, EngineModule*> moduleIndex_;
+  // By module type's slot number (the same for the whole run); empty slots are null.
+  std::vector<EngineModule*> moduleSlots_;
 
   std::vector<std::unique_ptr<SceneObject>> sceneRoots_;
   std::vector<std::unique_ptr<SceneObject>> persistentRoots_;

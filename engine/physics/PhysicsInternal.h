@@ -120,7 +120,10 @@ struct BodyRec {
   int depth = 0;
   uint32_t childLayerBits = 0;  // own layers of the solids, for ray masks
   Pose lastWritten;             // object pose after the last write-back or push
-  Pose prevDetect;
+  // Body transform at the previous step's detection, as Bullet held it (origin, basis rows):
+  // turned into a pose only when a sweep needs it.
+  Vector3 prevOrigin;
+  float prevBasis[3][3] = {};
   bool hasPrev = false;
   Vector3 velocityIn;  // going into the last step: what a contact of that step met
   std::vector<JointRec*> joints;

@@ -172,9 +172,10 @@ namespace {
 // that crossed everything on the way. 8 units per step is 400 units per second.
 constexpr float MAX_SWEEP = 8.0f;
 
+bool SweepDue(float moved, float innerRadius) { return moved > innerRadius && moved <= MAX_SWEEP; }
+
 bool SweepDue(const Pose& from, const Pose& to, float innerRadius) {
-  float moved = (to.position - from.position).Magnitude();
-  return moved > innerRadius && moved <= MAX_SWEEP;
+  return SweepDue((to.position - from.position).Magnitude(), innerRadius);
 }
 }  // namespace
 
@@ -193,16 +194,34 @@ void Impl::Sweep() {
   }
   for (BodyRec* b : bodies) {
     if (!b->inWorld || b->children.empty()) continue;
-    Pose cur = PoseFromBt(b->rb->getWorldTransform());
+    const btTransform& now = b->rb->getWorldTransform();
+    Vector3 origin = FromBt(now.getOrigin());
     if (anyTrigger && b->hasPrev) {
+      // Most bodies move less than any of their shapes' inner radius: their rotations are not
+      // needed at all.
+      float moved = (origin - b->prevOrigin).Magnitude();
+      bool posed = false;
+      Pose prev, cur;
       for (size_t i = 0; i < b->children.size(); ++i) {
         ColliderRec* c = b->children[i];
-        if (!SweepDue(b->prevDetect, cur, c->build.innerRadius)) continue;
+        if (!SweepDue(moved, c->build.innerRadius)) continue;
+        if (!posed) {
+          const float(&m)[3][3] = b->prevBasis;
+          btTransform before(
+              btMatrix3x3(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]),
+              ToBt(b->prevOrigin));
+          prev = PoseFromBt(before);
+          cur = PoseFromBt(now);
+          posed = true;
+        }
         Pose local = b->compound ? PoseFromBt(b->compound->getChildTransform(static_cast<int>(i))) : Pose{};
-        SweepShape(*c, b->prevDetect * local, cur * local);
+        SweepShape(*c, prev * local, cur * local);
       }
     }
-    b->prevDetect = cur;
+    b->prevOrigin = origin;
+    const btMatrix3x3& basis = now.getBasis();
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) b->prevBasis[r][k] = basis[r][k];
     b->hasPrev = true;
   }
 }
@@ -229,7 +248,11 @@ void Impl::CollectPairs(std::vector<PairRec>& triggers, std::vector<PairRec>& co
       ColliderRec* b = Resolve(m->getBody1(), pt.m_index1);
       if (!a || !b || a == b) continue;
       if (a->trigger || b->trigger) {
-        if (Qualifies(*a, *b)) triggers.push_back(MakePair(a, b));
+        // The points of one manifold mostly name the same pair; a trigger pair carries nothing
+        // else, so repeats in a row are dropped here rather than by the sort.
+        if (!Qualifies(*a, *b)) continue;
+        PairRec p = MakePair(a, b);
+        if (triggers.empty() || !(triggers.back() == p)) triggers.push_back(p);
         continue;
       }
       bool dynamic = (a->owner && !a->owner->kinematicInWorld) || (b->owner && !b->owner->kinematicInWorld);

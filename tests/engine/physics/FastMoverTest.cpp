@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
@@ -107,6 +109,41 @@ TEST_F(FastMoverTest, ABodilessTriggerCarriedFastByItsTransformIsCaughtByABody) 
   }
   EXPECT_EQ(defender->GetComponent<EventRecorder>()->events, (Events{"enter:Ball", "exit:Ball"}));
   EXPECT_EQ(ball->GetComponent<EventRecorder>()->events, (Events{"enter:Defender", "exit:Defender"}));
+}
+
+// A fast body of two balls side by side across its flight: square on, they pass either side of the
+// narrow gate between them; turned by 45 degrees they come close enough together to cross its
+// edges. The sweep has to carry the body's turn from the step before as well as its place.
+TEST_F(FastMoverTest, AFastCompoundBodySweepsItsPartsWhereItsTurnPutsThem) {
+  for (float yaw : {45.0f, 0.0f}) {
+    SceneObject* gate = engine.CreateObject("Gate");
+    auto* box = gate->AddComponent<BoxCollider>();
+    box->SetSize({0.6f, 2, 0.1f});
+    box->SetTrigger(true);
+    gate->AddComponent<EventRecorder>();
+    SceneObject* pair = engine.CreateObject("Pair");
+    pair->SetPosition({0, 0, -4.0f});  // no step puts either ball inside the gate
+    pair->SetEulerAngles({0, yaw, 0});
+    for (float side : {-0.5f, 0.5f}) {
+      SceneObject* part = engine.CreateObject(side < 0 ? "Left" : "Right", pair);
+      part->SetLocalPosition({side, 0, 0});
+      part->AddComponent<SphereCollider>()->SetRadius(BALL_RADIUS);
+    }
+    RigidBody* body = pair->AddComponent<RigidBody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({0, 0, SHOT_SPEED});
+    engine.Step(8);
+    Events expected;
+    if (yaw != 0.0f) expected = {"enter:Left", "enter:Right", "exit:Left", "exit:Right"};
+    Events got = gate->GetComponent<EventRecorder>()->events;
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected) << "yaw " << yaw;
+    EXPECT_GT(pair->Position().z, 5.0f) << "yaw " << yaw;
+    engine.Destroy(gate);
+    engine.Destroy(pair);
+    engine.Step();
+  }
 }
 
 TEST_F(FastMoverTest, AJumpLongerThanAnyMotionIsATeleportNotACrossing) {

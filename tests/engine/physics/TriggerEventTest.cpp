@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -204,6 +205,23 @@ TEST_F(TriggerEventTest, AChildTriggerReportsToItsObjectAndToItsBodysObject) {
   EXPECT_EQ(Log(sensor), (Events{"enter:Ball", "exit:Ball"}));
   EXPECT_EQ(Log(root), (Events{"enter:Ball", "exit:Ball"}));
   EXPECT_EQ(Log(ball), (Events{"enter:ActionSphere", "exit:ActionSphere"}));
+}
+
+// One volume touching two solid parts of one body: Bullet reports both in one manifold, and
+// each part is a pair of its own.
+TEST_F(TriggerEventTest, EachPartOfABodyInsideAVolumeGetsItsOwnEnter) {
+  SceneObject* volume = Volume();
+  SceneObject* sled = engine.CreateObject("Sled");
+  sled->AddComponent<RigidBody>()->SetKinematic(true);
+  for (float x : {-0.6f, 0.6f}) {
+    SceneObject* runner = engine.CreateObject(x < 0 ? "LeftRunner" : "RightRunner", sled);
+    runner->SetLocalPosition({x, 0, 0});
+    runner->AddComponent<SphereCollider>()->SetRadius(0.3f);
+  }
+  engine.Step();
+  Events got = Log(volume);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (Events{"enter:LeftRunner", "enter:RightRunner"}));
 }
 
 TEST_F(TriggerEventTest, TriggersAreDeliveredBeforeCollisionsAfterTheStep) {
