@@ -165,6 +165,23 @@ KeyTable AnimationClip::MakeTable(const std::vector<float>& times, const std::ve
   return table;
 }
 
+int AnimationClip::SegmentAt(const std::vector<float>& times, float t) const {
+  if (!loop_) {
+    if (t <= times.front()) return HELD_FIRST;
+    if (t >= times.back()) return HELD_LAST;
+  } else if (t < times.front()) {
+    return -1;
+  }
+  return static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
+}
+
+Vector3 AnimationClip::Hermite(Vector3 v0, Vector3 m0, Vector3 v1, Vector3 m1, float u, float h) {
+  float s = Mathf::Clamp01(u);
+  float s2 = s * s, s3 = s2 * s;
+  float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+  return v0 * h00 + m0 * (h10 * h) + v1 * h01 + m1 * (h11 * h);
+}
+
 Vector3 AnimationClip::Sample(const std::vector<float>& times, const std::vector<Vector3>& values,
                               const KeyTable& table, float t) const {
   const int n = static_cast<int>(times.size());
@@ -172,26 +189,15 @@ Vector3 AnimationClip::Sample(const std::vector<float>& times, const std::vector
   if (n == 1) return values[0];
   if (table.time.size() != static_cast<size_t>(n) + 2) return SampleKeys(times, values, t);
 
-  int i;
-  if (!loop_) {
-    if (t <= times.front()) return values.front();
-    if (t >= times.back()) return values.back();
-    i = static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
-  } else {
-    i = t < times.front()
-            ? -1
-            : static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
-  }
+  const int i = SegmentAt(times, t);
+  if (i == HELD_FIRST) return values.front();
+  if (i == HELD_LAST) return values.back();
   // Entry j + 1 holds extended index j.
   const size_t a = static_cast<size_t>(i + 1), b = a + 1;
   float t0 = table.time[a], t1 = table.time[b];
   float h = t1 - t0;
   if (h <= 0.0f) return table.value[b];
-  float s = Mathf::Clamp01((t - t0) / h);
-  float s2 = s * s, s3 = s2 * s;
-  float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-  return table.value[a] * h00 + table.tangent[a] * (h10 * h) + table.value[b] * h01 +
-         table.tangent[b] * (h11 * h);
+  return Hermite(table.value[a], table.tangent[a], table.value[b], table.tangent[b], (t - t0) / h, h);
 }
 
 float AnimationClip::KeyTime(const std::vector<float>& times, int j) const {
@@ -223,24 +229,14 @@ Vector3 AnimationClip::SampleKeys(const std::vector<float>& times, const std::ve
   if (n == 0) return Vector3::Zero();
   if (n == 1) return values[0];
 
-  int i;
-  if (!loop_) {
-    if (t <= times.front()) return values.front();
-    if (t >= times.back()) return values.back();
-    i = static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
-  } else {
-    i = t < times.front()
-            ? -1
-            : static_cast<int>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
-  }
+  const int i = SegmentAt(times, t);
+  if (i == HELD_FIRST) return values.front();
+  if (i == HELD_LAST) return values.back();
   float t0 = KeyTime(times, i), t1 = KeyTime(times, i + 1);
   float h = t1 - t0;
   if (h <= 0.0f) return KeyValue(values, i + 1);
-  float s = Mathf::Clamp01((t - t0) / h);
-  float s2 = s * s, s3 = s2 * s;
-  float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-  return KeyValue(values, i) * h00 + Tangent(times, values, i) * (h10 * h) + KeyValue(values, i + 1) * h01 +
-         Tangent(times, values, i + 1) * (h11 * h);
+  return Hermite(KeyValue(values, i), Tangent(times, values, i), KeyValue(values, i + 1),
+                 Tangent(times, values, i + 1), (t - t0) / h, h);
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 // interpolated smoothly (Catmull-Rom) as written, with no shortest-path wrap: a track that goes
 // from 170 to -170 degrees swings through 0, so write continuous angles.
 
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,12 @@ class AnimationClip {
                  float t) const;
   Vector3 SampleKeys(const std::vector<float>& times, const std::vector<Vector3>& values, float t) const;
   // Keys by an extended index (see KeyTable).
+  // The segment that holds t, as the extended index of its first key; a one-shot clip holds its
+  // end values before its first key and after its last.
+  static constexpr int HELD_FIRST = INT_MIN, HELD_LAST = INT_MIN + 1;
+  int SegmentAt(const std::vector<float>& times, float t) const;
+  // The cubic Hermite curve between two keys `h` seconds apart, at the share `u` of the way.
+  static Vector3 Hermite(Vector3 v0, Vector3 m0, Vector3 v1, Vector3 m1, float u, float h);
   float KeyTime(const std::vector<float>& times, int j) const;
   Vector3 KeyValue(const std::vector<Vector3>& values, int j) const;
   Vector3 Tangent(const std::vector<float>& times, const std::vector<Vector3>& values, int j) const;
