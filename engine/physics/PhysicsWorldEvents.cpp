@@ -181,10 +181,11 @@ bool SweepDue(const Pose& from, const Pose& to, float innerRadius) {
 
 void Impl::Sweep() {
   sweptPairs.clear();
-  // Every pair a sweep can find has a trigger on one side.
-  bool anyTrigger = std::any_of(colliders.begin(), colliders.end(),
-                                [](const ColliderRec* c) { return c->inWorld && c->trigger; });
-  for (ColliderRec* c : colliders) {
+  // Whatever is in the world is live. Every pair a sweep can find has a trigger on one side.
+  const std::vector<ColliderRec*>& live = liveColliders.live;
+  bool anyTrigger =
+      std::any_of(live.begin(), live.end(), [](const ColliderRec* c) { return c->inWorld && c->trigger; });
+  for (ColliderRec* c : live) {
     if (!c->inWorld || !c->OwnObject()) continue;
     const Pose& cur = c->objectPose;
     if (anyTrigger && c->hasPrev && SweepDue(c->prevDetect, cur, c->build.innerRadius))
@@ -192,7 +193,7 @@ void Impl::Sweep() {
     c->prevDetect = cur;
     c->hasPrev = true;
   }
-  for (BodyRec* b : bodies) {
+  for (BodyRec* b : liveBodies.live) {
     if (!b->inWorld || b->children.empty()) continue;
     const btTransform& now = b->rb->getWorldTransform();
     Vector3 origin = FromBt(now.getOrigin());
