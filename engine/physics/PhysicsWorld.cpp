@@ -280,11 +280,16 @@ void Impl::Step(float dt) {
   CollectPairs(triggers, contacts);
   // A sweep only adds enters: a pair already overlapping that a sweep still touches has left
   // when the discrete test says so.
+  size_t found = triggers.size();
   for (const PairRec& p : sweptPairs)
     if (!std::binary_search(triggerPairs.begin(), triggerPairs.end(), p)) triggers.push_back(p);
   sweptPairs.clear();
-  std::sort(triggers.begin(), triggers.end());
-  triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+  // Trigger pairs of one key are equal in every field, so which of them the sort keeps does not
+  // matter: the list from the manifolds is sorted and unique already.
+  if (triggers.size() != found) {
+    std::sort(triggers.begin(), triggers.end());
+    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+  }
 
   // Pairs that Bullet did not look at this step (both sides asleep or static) keep their state.
   auto bothResting = [](const PairRec& p) {
@@ -416,9 +421,10 @@ void Impl::SettleJointedFigures(float dt) {
     bool still = anchored && !woken;
     if (still)
       for (BodyRec* b : group) {
-        Pose now = PoseFromBt(b->rb->getCenterOfMassTransform());
-        if (Vector3::Distance(now.position, b->restAnchor.position) > SETTLE_DRIFT ||
-            TurnBetween(now.rotation, b->restAnchor.rotation) > SETTLE_TURN) {
+        // The turn (a rotation out of the basis, an arc cosine) only for a body that kept its place.
+        const btTransform& now = b->rb->getCenterOfMassTransform();
+        if (Vector3::Distance(FromBt(now.getOrigin()), b->restAnchor.position) > SETTLE_DRIFT ||
+            TurnBetween(FromBt(now.getRotation()), b->restAnchor.rotation) > SETTLE_TURN) {
           still = false;
           break;
         }
