@@ -7,6 +7,10 @@
 // Counters: ours_us and bullet_us (mean per tick) and ratio = ours / bullet.
 // Argument 0: figures launched dynamic at the start. Argument 1: figures kinematic, carried by
 // their transforms every tick (animated defenders), props dynamic.
+//
+// BM_CrowdTick: our layer alone, with the records a match has: a crowd of animated figures
+// whose bones are kinematic with their colliders off (out of the world until they go limp),
+// carried every tick, around one figure launched dynamic and the props. Counter: ours_us.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -19,6 +23,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include "PhysicsTestScenes.h"
@@ -65,6 +70,32 @@ struct OurScene {
     if (kinematic)
       for (auto& f : figures)
         f.bones[0]->SetPosition(f.bones[0]->Position() + Vector3(0, 0, CARRY_SPEED * DT));
+    world->OnPhysicsStep(DT);
+  }
+};
+
+constexpr int CROWD = 14;
+
+struct CrowdScene {
+  Engine engine;
+  PhysicsWorld* world;
+  std::vector<physics_test::Figure> crowd;
+
+  CrowdScene() {
+    engine.SetFixedDt(DT);
+    world = engine.AddModule(std::make_unique<PhysicsWorld>(engine));
+    physics_test::BuildGround(engine);
+    for (int i = 0; i < CROWD; ++i) {
+      crowd.push_back(
+          physics_test::BuildFigure(engine, {-21.0f + 3.0f * static_cast<float>(i), 0.0f, 8.0f}, true));
+      for (SceneObject* bone : crowd.back().bones) bone->GetComponent<Collider>()->SetEnabled(false);
+    }
+    physics_test::Figure limp = physics_test::BuildFigure(engine, FigureOffset(0), false);
+    for (RigidBody* b : limp.bodies) b->SetVelocity(LAUNCH);
+    for (int i = 0; i < PROPS; ++i) physics_test::BuildProp(engine, PropPosition(i), 0.5f, 1.0f);
+  }
+  void Tick() {
+    for (auto& f : crowd) f.bones[0]->SetPosition(f.bones[0]->Position() + Vector3(0, 0, CARRY_SPEED * DT));
     world->OnPhysicsStep(DT);
   }
 };
@@ -227,6 +258,30 @@ void BM_PhysicsTick(benchmark::State& state) {
   state.counters["bullet_us"] = plainNs / static_cast<double>(ticks) / 1e3;
   state.counters["ratio"] = plainNs > 0 ? oursNs / plainNs : 0.0;
 }
+
+void BM_CrowdTick(benchmark::State& state) {
+  std::unique_ptr<CrowdScene> scene;
+  double ns = 0.0;
+  int64_t ticks = 0;
+  int inCycle = CYCLE;
+  for (auto _ : state) {
+    if (inCycle == CYCLE) {
+      scene.reset();
+      scene = std::make_unique<CrowdScene>();
+      inCycle = 0;
+    }
+    auto t0 = Clock::now();
+    scene->Tick();
+    double a = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    ns += a;
+    ++ticks;
+    ++inCycle;
+    state.SetIterationTime(a * 1e-9);
+  }
+  state.counters["ours_us"] = ns / static_cast<double>(ticks) / 1e3;
+}
+
+BENCHMARK(BM_CrowdTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 BENCHMARK(BM_PhysicsTick)
     ->ArgName("kinematic")

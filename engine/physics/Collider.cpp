@@ -37,9 +37,13 @@ void Collider::OnDetached() {
   world_ = nullptr;
 }
 
-// Enabled and active states are read at every step; nothing to do at once.
-void Collider::OnEnabledChanged() {}
-void Collider::OnActiveChanged(bool) {}
+// Enabled and active states are read at the next step.
+void Collider::OnEnabledChanged() {
+  if (world_) world_->NoteChanged(*this);
+}
+void Collider::OnActiveChanged(bool) {
+  if (world_) world_->NoteChanged(*this);
+}
 
 void Collider::OnHierarchyChanged() {
   if (world_) world_->MarkTopologyDirty();
@@ -49,7 +53,11 @@ void Collider::ShapeChanged() {
   if (world_) world_->MarkShapeDirty(*this);
 }
 
-void Collider::SetTrigger(bool trigger) { trigger_ = trigger; }
+void Collider::SetTrigger(bool trigger) {
+  if (trigger == trigger_) return;
+  trigger_ = trigger;
+  if (world_) world_->NoteChanged(*this);
+}
 
 void Collider::SetCenter(Vector3 center) {
   if (center == center_) return;

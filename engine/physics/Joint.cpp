@@ -26,8 +26,12 @@ void Joint::OnDetached() {
   world_ = nullptr;
 }
 
-void Joint::OnEnabledChanged() {}
-void Joint::OnActiveChanged(bool) {}
+void Joint::OnEnabledChanged() {
+  if (world_) world_->NoteChanged(*this);
+}
+void Joint::OnActiveChanged(bool) {
+  if (world_) world_->NoteChanged(*this);
+}
 
 void Joint::SetConnectedBody(RigidBody* body) {
   connected_ = body;

@@ -4,6 +4,8 @@
 // per collider, body and joint, and the world's private state. Bullet types are only declared
 // here, so that no header of the layer pulls Bullet in.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <tuple>
@@ -78,8 +80,32 @@ ShapeBuild BuildShape(const Collider& c, Vector3 worldScale);
 
 struct BodyRec;
 
+// Records that the step can pass over: those that stay as they are until a notice (a setter, an
+// activation change, a change of ownership) wakes them. The live ones are kept in the order the
+// records were added, which is the order in which their changes reach Bullet.
+template <class Rec>
+struct LiveList {
+  std::vector<Rec*> live;   // by seq
+  std::vector<Rec*> woken;  // woken since the last merge, any order; all out of the world
+
+  void Wake(Rec& r) {
+    if (r.live) return;
+    r.live = true;
+    woken.push_back(&r);
+  }
+  void Merge();
+  void Erase(Rec& r) {
+    if (!r.live) return;
+    std::erase(live, &r);
+    std::erase(woken, &r);
+    r.live = false;
+  }
+};
+
 struct ColliderRec {
   Collider* collider = nullptr;
+  uint64_t seq = 0;    // order of addition, as in Impl::colliders
+  bool live = false;   // in Impl::liveColliders: eligible, or not yet seen since it changed
   uint64_t key = 0;    // creation serial: the stable order of pairs and events
   uint32_t epoch = 0;  // bumped whenever the collider stops taking part; older pairs end silently
   BodyRec* owner = nullptr;
@@ -104,6 +130,8 @@ struct JointRec;
 
 struct BodyRec {
   RigidBody* body = nullptr;
+  uint64_t seq = 0;
+  bool live = false;  // in Impl::liveBodies: in the world, or not yet seen since it changed
   uint64_t key = 0;
   btRigidBody* rb = nullptr;
   btCompoundShape* compound = nullptr;  // owned when the body has several solid colliders
@@ -115,6 +143,7 @@ struct BodyRec {
   bool structureDirty = true;
   bool kinematicInWorld = false;
   bool anchorsDynamic = false;  // a joint links it to a dynamic body, this step
+  bool anchorsBefore = false;
   bool markedSeen = false;
   int layer = 0;
   int depth = 0;
@@ -138,6 +167,8 @@ struct BodyRec {
 
 struct JointRec {
   Joint* joint = nullptr;
+  uint64_t seq = 0;
+  bool live = false;  // in Impl::liveJoints: anything but placed and waiting for a parked body
   btTypedConstraint* constraint = nullptr;
   BodyRec* own = nullptr;  // the body on the joint's object, refreshed with ownership
   BodyRec* a = nullptr;
@@ -180,13 +211,22 @@ struct Impl {
   uint32_t matrix[LAYER_COUNT];
   bool matrixDirty = false;
   bool topologyDirty = true;
-  bool depthOrderDirty = true;
+  bool anchorsDirty = true;  // joints or kinematic flags changed: which parked bodies must join
   int64_t steps = 0;
+  uint64_t nextSeq = 0;
 
   std::vector<ColliderRec*> colliders;  // creation order
   std::vector<BodyRec*> bodies;         // creation order
-  std::vector<BodyRec*> writeOrder;     // bodies, parents before children
   std::vector<JointRec*> joints;
+  LiveList<ColliderRec> liveColliders;
+  LiveList<BodyRec> liveBodies;
+  LiveList<JointRec> liveJoints;
+  std::vector<BodyRec*> writeOrder;  // this step's write-back, parents before children
+
+  // Reused by every step.
+  std::vector<PairRec> stepTriggers, stepContacts, gonePairs, stepTriggerEnters, stepTriggerExits,
+      stepContactEnters;
+  std::vector<BodyRec*> group;
 
   std::vector<PairRec> triggerPairs;  // after the last step, sorted
   std::vector<PairRec> contactPairs;
@@ -200,13 +240,25 @@ struct Impl {
   void Remove(BodyRec* rec);
   void Remove(JointRec* rec);
 
-  // The step, in order.
+  // Notices: the record may have to do something at the next step.
+  void Wake(ColliderRec& rec) { liveColliders.Wake(rec); }
+  void Wake(BodyRec& rec) { liveBodies.Wake(rec); }
+  void Wake(JointRec& rec) { liveJoints.Wake(rec); }
+  void WakeAll();
+  void DirtyStructure(BodyRec& rec) {
+    rec.structureDirty = true;
+    Wake(rec);
+  }
+  void ResetSettling(BodyRec& rec);
+
+  // The step, in order. The Sync functions return whether the record stays live.
   void Step(float dt);
   void Synchronise();
   void UpdateOwnership();
-  void SyncCollider(ColliderRec& rec);
-  void SyncBody(BodyRec& rec);
-  void SyncJoint(JointRec& rec);
+  void UpdateAnchors();
+  bool SyncCollider(ColliderRec& rec);
+  bool SyncBody(BodyRec& rec);
+  bool SyncJoint(JointRec& rec);
   void ApplyQueued(BodyRec& rec);
   void Sweep();
   void WriteBack();
@@ -241,7 +293,19 @@ struct Impl {
   ColliderRec* Resolve(const btCollisionObject* obj, int childIndex) const;
   static bool Eligible(const Collider& c);
   static bool Eligible(const RigidBody& b);
+  void CheckIdle() const;  // debug builds: a record left out would have done nothing
 };
+
+template <class Rec>
+void LiveList<Rec>::Merge() {
+  if (woken.empty()) return;
+  auto bySeq = [](const Rec* x, const Rec* y) { return x->seq < y->seq; };
+  std::sort(woken.begin(), woken.end(), bySeq);
+  size_t n = live.size();
+  live.insert(live.end(), woken.begin(), woken.end());
+  std::inplace_merge(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(n), live.end(), bySeq);
+  woken.clear();
+}
 
 }  // namespace physics_internal
 }  // namespace engine

@@ -148,9 +148,11 @@ bool Impl::Eligible(const RigidBody& b) {
 ColliderRec* Impl::Add(Collider& c) {
   auto* rec = new ColliderRec;
   rec->collider = &c;
+  rec->seq = nextSeq++;
   rec->key = c.CreationSerial();
   rec->trigger = c.IsTrigger();
   colliders.push_back(rec);
+  Wake(*rec);
   topologyDirty = true;
   return rec;
 }
@@ -158,6 +160,7 @@ ColliderRec* Impl::Add(Collider& c) {
 BodyRec* Impl::Add(RigidBody& b) {
   auto* rec = new BodyRec;
   rec->body = &b;
+  rec->seq = nextSeq++;
   rec->key = b.CreationSerial();
   btRigidBody::btRigidBodyConstructionInfo info(b.Mass(), nullptr, emptyShape.get(), btVector3(1, 1, 1));
   rec->rb = new btRigidBody(info);
@@ -166,16 +169,20 @@ BodyRec* Impl::Add(RigidBody& b) {
   rec->rb->setLinearVelocity(ToBt(b.velocity_));
   rec->rb->setAngularVelocity(ToBt(b.angularVelocity_));
   bodies.push_back(rec);
+  Wake(*rec);
   topologyDirty = true;
-  depthOrderDirty = true;
+  anchorsDirty = true;
   return rec;
 }
 
 JointRec* Impl::Add(Joint& j) {
   auto* rec = new JointRec;
   rec->joint = &j;
+  rec->seq = nextSeq++;
   joints.push_back(rec);
+  Wake(*rec);
   topologyDirty = true;
+  anchorsDirty = true;
   return rec;
 }
 
@@ -184,10 +191,11 @@ void Impl::Remove(ColliderRec* rec) {
     if (std::find(owner->children.begin(), owner->children.end(), rec) != owner->children.end())
       ReleaseBodyShape(*owner);
     std::erase(owner->owned, rec);
-    owner->structureDirty = true;
+    DirtyStructure(*owner);
   }
   if (rec->inWorld && rec->OwnObject()) RemoveOwnObject(*rec);
   PurgePairs(rec);
+  liveColliders.Erase(*rec);
   delete rec->object;
   delete rec->build.shape;
   std::erase(colliders, rec);
@@ -207,11 +215,16 @@ void Impl::Remove(BodyRec* rec) {
   for (JointRec* j : joints) {
     if (j->a == rec) j->a = nullptr;
     if (j->b == rec) j->b = nullptr;
-    if (j->own == rec) j->own = nullptr;
+    if (j->own == rec) {
+      j->own = nullptr;
+      Wake(*j);
+    }
   }
   delete rec->rb;
   std::erase(bodies, rec);
   std::erase(writeOrder, rec);
+  liveBodies.Erase(*rec);
+  anchorsDirty = true;
   rec->body->rec_ = nullptr;
   delete rec;
   topologyDirty = true;
@@ -220,6 +233,8 @@ void Impl::Remove(BodyRec* rec) {
 void Impl::Remove(JointRec* rec) {
   DropJoint(*rec);
   std::erase(joints, rec);
+  liveJoints.Erase(*rec);
+  anchorsDirty = true;
   rec->joint->rec_ = nullptr;
   delete rec;
 }
@@ -242,7 +257,9 @@ void Impl::Step(float dt) {
   ++steps;
   Synchronise();
   Sweep();
-  for (BodyRec* b : bodies)
+  // Every body in the world is live (a record leaves the live list only out of the world).
+  const std::vector<BodyRec*>& live = liveBodies.live;
+  for (BodyRec* b : live)
     if (b->inWorld) b->velocityIn = FromBt(b->rb->getLinearVelocity());
   {
     // Bullet's own share of the step, apart from our synchronisation and events.
@@ -252,19 +269,27 @@ void Impl::Step(float dt) {
   }
   WriteBack();
   SettleJointedFigures(dt);
-  engine.Stats().AddAwakeBodies(std::count_if(bodies.begin(), bodies.end(), [](const BodyRec* b) {
+  engine.Stats().AddAwakeBodies(std::count_if(live.begin(), live.end(), [](const BodyRec* b) {
     return b->inWorld && !b->kinematicInWorld && b->rb->isActive();
   }));
 
-  std::vector<PairRec> triggers, contacts;
+  std::vector<PairRec>& triggers = stepTriggers;
+  std::vector<PairRec>& contacts = stepContacts;
+  triggers.clear();
+  contacts.clear();
   CollectPairs(triggers, contacts);
   // A sweep only adds enters: a pair already overlapping that a sweep still touches has left
   // when the discrete test says so.
+  size_t found = triggers.size();
   for (const PairRec& p : sweptPairs)
     if (!std::binary_search(triggerPairs.begin(), triggerPairs.end(), p)) triggers.push_back(p);
   sweptPairs.clear();
-  std::sort(triggers.begin(), triggers.end());
-  triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+  // Trigger pairs of one key are equal in every field, so which of them the sort keeps does not
+  // matter: the list from the manifolds is sorted and unique already.
+  if (triggers.size() != found) {
+    std::sort(triggers.begin(), triggers.end());
+    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+  }
 
   // Pairs that Bullet did not look at this step (both sides asleep or static) keep their state.
   auto bothResting = [](const PairRec& p) {
@@ -278,7 +303,8 @@ void Impl::Step(float dt) {
   auto diff = [&](std::vector<PairRec>& cur, const std::vector<PairRec>& prev, std::vector<PairRec>& enters,
                   std::vector<PairRec>* exits) {
     std::set_difference(cur.begin(), cur.end(), prev.begin(), prev.end(), std::back_inserter(enters));
-    std::vector<PairRec> gone;
+    std::vector<PairRec>& gone = gonePairs;
+    gone.clear();
     std::set_difference(prev.begin(), prev.end(), cur.begin(), cur.end(), std::back_inserter(gone));
     bool kept = false;
     for (const PairRec& p : gone) {
@@ -293,11 +319,17 @@ void Impl::Step(float dt) {
     if (kept) std::sort(cur.begin(), cur.end());
   };
 
-  std::vector<PairRec> triggerEnters, triggerExits, contactEnters;
+  std::vector<PairRec>& triggerEnters = stepTriggerEnters;
+  std::vector<PairRec>& triggerExits = stepTriggerExits;
+  std::vector<PairRec>& contactEnters = stepContactEnters;
+  triggerEnters.clear();
+  triggerExits.clear();
+  contactEnters.clear();
   diff(triggers, triggerPairs, triggerEnters, &triggerExits);
   diff(contacts, contactPairs, contactEnters, nullptr);
-  triggerPairs = std::move(triggers);
-  contactPairs = std::move(contacts);
+  // The old lists become next step's scratch lists.
+  triggerPairs.swap(triggers);
+  contactPairs.swap(contacts);
 
   DispatchEvents(triggerEnters, triggerExits, contactEnters);
 }
@@ -348,14 +380,18 @@ void BrakeJoint(btRigidBody& a, btRigidBody& b, btScalar limit) {
 
 }  // namespace
 
+void Impl::ResetSettling(BodyRec& rec) {
+  rec.hasRestAnchor = false;
+  rec.restTime = 0.0f;
+  rec.restSlept = false;
+}
+
 void Impl::SettleJointedFigures(float dt) {
-  std::vector<BodyRec*> group;
-  for (BodyRec* seed : bodies) {
+  // Bodies out of the live list were reset when they left it, and are out of the world.
+  for (BodyRec* seed : liveBodies.live) {
     bool dynamic = seed->inWorld && !seed->kinematicInWorld;
     if (!dynamic || seed->joints.empty()) {
-      seed->hasRestAnchor = false;
-      seed->restTime = 0.0f;
-      seed->restSlept = false;
+      ResetSettling(*seed);
       continue;
     }
     if (seed->groupStamp == steps) continue;
@@ -385,9 +421,10 @@ void Impl::SettleJointedFigures(float dt) {
     bool still = anchored && !woken;
     if (still)
       for (BodyRec* b : group) {
-        Pose now = PoseFromBt(b->rb->getCenterOfMassTransform());
-        if (Vector3::Distance(now.position, b->restAnchor.position) > SETTLE_DRIFT ||
-            TurnBetween(now.rotation, b->restAnchor.rotation) > SETTLE_TURN) {
+        // The turn (a rotation out of the basis, an arc cosine) only for a body that kept its place.
+        const btTransform& now = b->rb->getCenterOfMassTransform();
+        if (Vector3::Distance(FromBt(now.getOrigin()), b->restAnchor.position) > SETTLE_DRIFT ||
+            TurnBetween(FromBt(now.getRotation()), b->restAnchor.rotation) > SETTLE_TURN) {
           still = false;
           break;
         }
@@ -557,17 +594,36 @@ void PhysicsWorld::Unregister(Joint& j) {
 void PhysicsWorld::MarkTopologyDirty() { impl_->topologyDirty = true; }
 
 void PhysicsWorld::MarkShapeDirty(Collider& c) {
-  if (c.rec_) c.rec_->shapeDirty = true;
+  if (!c.rec_) return;
+  c.rec_->shapeDirty = true;
+  impl_->Wake(*c.rec_);
 }
 
 void PhysicsWorld::MarkJointDirty(Joint& j, bool resetFrames) {
   if (!j.rec_) return;
   j.rec_->dirty = true;
   if (resetFrames) j.rec_->haveFrames = false;
+  impl_->Wake(*j.rec_);
+  impl_->anchorsDirty = true;
+}
+
+void PhysicsWorld::NoteChanged(Collider& c) {
+  if (c.rec_) impl_->Wake(*c.rec_);
+}
+
+void PhysicsWorld::NoteChanged(RigidBody& b) {
+  if (b.rec_) impl_->Wake(*b.rec_);
+}
+
+void PhysicsWorld::NoteChanged(Joint& j) {
+  if (j.rec_) impl_->Wake(*j.rec_);
 }
 
 void PhysicsWorld::ApplyKinematicSwitch(RigidBody& b) {
-  if (b.rec_) impl_->SwitchKinematic(*b.rec_);
+  if (!b.rec_) return;
+  impl_->Wake(*b.rec_);
+  impl_->anchorsDirty = true;
+  impl_->SwitchKinematic(*b.rec_);
 }
 
 void PhysicsWorld::ApplyBodySettings(RigidBody& b) {

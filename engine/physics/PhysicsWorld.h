@@ -121,6 +121,11 @@ class PhysicsWorld final : public EngineModule {
   void MarkTopologyDirty();
   void MarkShapeDirty(Collider& c);
   void MarkJointDirty(Joint& j, bool resetFrames);
+  // The enabled flag, the activation or the trigger flag changed: the record is looked at again
+  // at the next step (records that cannot change are passed over until then).
+  void NoteChanged(Collider& c);
+  void NoteChanged(RigidBody& b);
+  void NoteChanged(Joint& j);
   void ApplyKinematicSwitch(RigidBody& b);
   void ApplyBodySettings(RigidBody& b);
 

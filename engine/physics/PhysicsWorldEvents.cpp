@@ -181,22 +181,39 @@ bool SweepDue(const Pose& from, const Pose& to, float innerRadius) {
 
 void Impl::Sweep() {
   sweptPairs.clear();
-  // Every pair a sweep can find has a trigger on one side.
-  bool anyTrigger = std::any_of(colliders.begin(), colliders.end(),
-                                [](const ColliderRec* c) { return c->inWorld && c->trigger; });
-  for (ColliderRec* c : colliders) {
+  // Whatever is in the world is live. A sweep finds only pairs that qualify: a trigger on one
+  // side, a body on one side, layers the mover's row takes. Layers of what is in the world, by
+  // what a mover can pair with:
+  uint32_t triggers = 0;       // triggers, for a solid mover of a body
+  uint32_t ownedTriggers = 0;  // triggers of bodies, for a solid mover without one
+  uint32_t all = 0;            // anything, for a trigger of a body
+  uint32_t owned = 0;          // colliders of bodies, for a trigger without one
+  const std::vector<ColliderRec*>& live = liveColliders.live;
+  for (const ColliderRec* c : live) {
+    if (!c->inWorld) continue;
+    uint32_t bit = 1u << (c->layer & 31);
+    all |= bit;
+    if (c->owner) owned |= bit;
+    if (c->trigger) triggers |= bit;
+    if (c->trigger && c->owner) ownedTriggers |= bit;
+  }
+  auto canFind = [&](const ColliderRec& m) {
+    uint32_t targets = m.trigger ? (m.owner ? all : owned) : (m.owner ? triggers : ownedTriggers);
+    return (Row(m.layer) & targets) != 0;
+  };
+  for (ColliderRec* c : live) {
     if (!c->inWorld || !c->OwnObject()) continue;
     const Pose& cur = c->objectPose;
-    if (anyTrigger && c->hasPrev && SweepDue(c->prevDetect, cur, c->build.innerRadius))
+    if (c->hasPrev && SweepDue(c->prevDetect, cur, c->build.innerRadius) && canFind(*c))
       SweepShape(*c, c->prevDetect, cur);
     c->prevDetect = cur;
     c->hasPrev = true;
   }
-  for (BodyRec* b : bodies) {
+  for (BodyRec* b : liveBodies.live) {
     if (!b->inWorld || b->children.empty()) continue;
     const btTransform& now = b->rb->getWorldTransform();
     Vector3 origin = FromBt(now.getOrigin());
-    if (anyTrigger && b->hasPrev) {
+    if (triggers && b->hasPrev) {
       // Most bodies move less than any of their shapes' inner radius: their rotations are not
       // needed at all.
       float moved = (origin - b->prevOrigin).Magnitude();
@@ -204,7 +221,7 @@ void Impl::Sweep() {
       Pose prev, cur;
       for (size_t i = 0; i < b->children.size(); ++i) {
         ColliderRec* c = b->children[i];
-        if (!SweepDue(moved, c->build.innerRadius)) continue;
+        if (!SweepDue(moved, c->build.innerRadius) || !canFind(*c)) continue;
         if (!posed) {
           const float(&m)[3][3] = b->prevBasis;
           btTransform before(

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -91,7 +92,49 @@ void Impl::Synchronise() {
       }
   }
 
-  for (BodyRec* b : bodies) b->anchorsDynamic = false;
+  if (anchorsDirty) UpdateAnchors();
+
+  // Each pass goes over the live records only, in the order they were added; a record whose
+  // sync leaves nothing to do until a notice drops out. Records are woken by the passes before
+  // them (a collider marking its body's structure, a body joining that a joint waits for).
+  auto pass = [](auto& list, auto&& sync) {
+    list.Merge();
+    auto& live = list.live;
+    size_t kept = 0;
+    for (size_t i = 0; i < live.size(); ++i) {
+      auto* rec = live[i];
+      if (sync(*rec))
+        live[kept++] = rec;
+      else
+        rec->live = false;
+    }
+    live.resize(kept);
+  };
+  pass(liveColliders, [this](ColliderRec& c) { return SyncCollider(c); });
+  pass(liveBodies, [this](BodyRec& b) {
+    if (SyncBody(b)) return true;
+    ResetSettling(b);  // what the settling pass does to every body out of the world
+    return false;
+  });
+  pass(liveJoints, [this](JointRec& j) { return SyncJoint(j); });
+  for (BodyRec* b : liveBodies.live) ApplyQueued(*b);
+#ifndef NDEBUG
+  CheckIdle();
+#endif
+}
+
+void Impl::WakeAll() {
+  for (ColliderRec* c : colliders) Wake(*c);
+  for (BodyRec* b : bodies) Wake(*b);
+  for (JointRec* j : joints) Wake(*j);
+}
+
+void Impl::UpdateAnchors() {
+  anchorsDirty = false;
+  for (BodyRec* b : bodies) {
+    b->anchorsBefore = b->anchorsDynamic;
+    b->anchorsDynamic = false;
+  }
   for (JointRec* j : joints) {
     RigidBody* conn = j->joint->connected_.Get();
     BodyRec* a = j->own;
@@ -100,16 +143,24 @@ void Impl::Synchronise() {
     if (!c->body->IsKinematic()) a->anchorsDynamic = true;
     if (!a->body->IsKinematic()) c->anchorsDynamic = true;
   }
+  // A parked body whose figure turned dynamic joins the world.
+  for (BodyRec* b : bodies)
+    if (b->anchorsDynamic != b->anchorsBefore) Wake(*b);
+}
 
-  for (ColliderRec* c : colliders) SyncCollider(*c);
-  for (BodyRec* b : bodies) SyncBody(*b);
-  for (JointRec* j : joints) SyncJoint(*j);
-  for (BodyRec* b : bodies) ApplyQueued(*b);
+void Impl::CheckIdle() const {
+  for (const ColliderRec* c : colliders)
+    if (!c->live) assert(!c->inWorld && !Eligible(*c->collider) && c->trigger == c->collider->IsTrigger());
+  for (const BodyRec* b : bodies)
+    if (!b->live) assert(!b->inWorld && (!Eligible(*b->body) || (!b->structureDirty && Parks(*b))));
+  for (const JointRec* j : joints)
+    if (!j->live) assert(!j->constraint && j->haveFrames && j->own && !j->own->inWorld);
 }
 
 void Impl::UpdateOwnership() {
   topologyDirty = false;
-  depthOrderDirty = true;
+  anchorsDirty = true;
+  WakeAll();
   for (BodyRec* b : bodies) b->depth = Depth(b->body->Object());
   for (JointRec* j : joints) {
     RigidBody* own = j->joint->Object().GetComponent<RigidBody>();
@@ -129,14 +180,14 @@ void Impl::UpdateOwnership() {
     ++c->epoch;  // a collider that changes body starts its overlaps afresh
     if (c->owner) {
       std::erase(c->owner->owned, c);
-      c->owner->structureDirty = true;
+      DirtyStructure(*c->owner);
     }
     c->owner = owner;
     if (owner) {
       auto pos = std::lower_bound(owner->owned.begin(), owner->owned.end(), c,
                                   [](const ColliderRec* x, const ColliderRec* y) { return x->key < y->key; });
       owner->owned.insert(pos, c);
-      owner->structureDirty = true;
+      DirtyStructure(*owner);
     }
   }
 }
@@ -184,7 +235,7 @@ void Impl::RemoveOwnObject(ColliderRec& rec) {
   rec.inWorld = false;
 }
 
-void Impl::SyncCollider(ColliderRec& rec) {
+bool Impl::SyncCollider(ColliderRec& rec) {
   Collider& c = *rec.collider;
   bool eligible = Eligible(c);
   bool wantTrigger = c.IsTrigger();
@@ -192,9 +243,10 @@ void Impl::SyncCollider(ColliderRec& rec) {
   if (wantTrigger != rec.trigger) {
     ++rec.epoch;
     rec.trigger = wantTrigger;
-    if (rec.owner) rec.owner->structureDirty = true;
+    if (rec.owner) DirtyStructure(*rec.owner);
   }
-  if (!eligible) return;
+  // Out of the world with its flags taken: nothing to do until it is enabled or activated.
+  if (!eligible) return false;
 
   Vector3 scale = c.Object().LossyScale();
   if (!(scale == rec.builtScale)) rec.shapeDirty = true;
@@ -209,7 +261,7 @@ void Impl::SyncCollider(ColliderRec& rec) {
     rec.build = BuildShape(c, scale);
     rec.builtScale = scale;
     rec.shapeDirty = false;
-    if (rec.owner && !rec.trigger) rec.owner->structureDirty = true;
+    if (rec.owner && !rec.trigger) DirtyStructure(*rec.owner);
   }
 
   if (rec.OwnObject()) {
@@ -219,8 +271,9 @@ void Impl::SyncCollider(ColliderRec& rec) {
     else
       PushColliderPose(rec, !rec.trigger);
   } else if (!rec.inWorld) {
-    rec.owner->structureDirty = true;
+    DirtyStructure(*rec.owner);
   }
+  return true;
 }
 
 void Impl::PushColliderPose(ColliderRec& rec, bool updateBounds) {
@@ -241,7 +294,7 @@ void Impl::ReleaseBodyShape(BodyRec& rec) {
   rec.rb->setCollisionShape(emptyShape.get());
   delete rec.compound;
   rec.compound = nullptr;
-  rec.structureDirty = true;
+  DirtyStructure(rec);
 }
 
 void Impl::RemoveBodyFromWorld(BodyRec& rec) {
@@ -260,6 +313,9 @@ void Impl::AddBodyToWorld(BodyRec& rec) {
   }
   world->addRigidBody(rec.rb, static_cast<int>(1u << rec.layer), static_cast<int>(Row(rec.layer)));
   rec.inWorld = true;
+  // Joints placed on it, waiting for it to join.
+  for (JointRec* j : joints)
+    if (j->own == &rec) Wake(*j);
 }
 
 void Impl::ApplyBodyFlags(BodyRec& rec) {
@@ -377,14 +433,14 @@ void Impl::BuildBody(BodyRec& rec) {
   if (!Parks(rec)) AddBodyToWorld(rec);
 }
 
-void Impl::SyncBody(BodyRec& rec) {
+bool Impl::SyncBody(BodyRec& rec) {
   RigidBody& b = *rec.body;
   if (!Eligible(b)) {
     if (rec.inWorld) {
       for (ColliderRec* c : rec.children) ++c->epoch;
       ReleaseBodyShape(rec);
     }
-    return;
+    return false;
   }
   SceneObject& obj = b.Object();
   if (rec.structureDirty) {
@@ -418,6 +474,9 @@ void Impl::SyncBody(BodyRec& rec) {
     if (!Near(local, rec.children[0]->localInBody)) BuildBody(rec);
   }
   PushBodyPose(rec, false);
+  // Out of the world now means parked, with its structure built: nothing to do until its
+  // structure, its kinematic flag, its joints or its activation change.
+  return rec.inWorld;
 }
 
 void Impl::PushBodyPose(BodyRec& rec, bool updateBounds) {
@@ -439,9 +498,10 @@ void Impl::PushBodyPose(BodyRec& rec, bool updateBounds) {
 }
 
 void Impl::PushPoses(bool forQuery) {
-  for (ColliderRec* c : colliders)
+  // Whatever is in the world is live.
+  for (ColliderRec* c : liveColliders.live)
     if (c->inWorld && c->OwnObject()) PushColliderPose(*c, forQuery || !c->trigger);
-  for (BodyRec* b : bodies) PushBodyPose(*b, forQuery);
+  for (BodyRec* b : liveBodies.live) PushBodyPose(*b, forQuery);
 }
 
 void Impl::SwitchKinematic(BodyRec& rec) {
@@ -485,15 +545,16 @@ void Impl::ApplyQueued(BodyRec& rec) {
 }
 
 void Impl::WriteBack() {
-  if (depthOrderDirty) {
-    writeOrder = bodies;
-    std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                     [](const BodyRec* x, const BodyRec* y) { return x->depth < y->depth; });
-    depthOrderDirty = false;
-  }
   // Parents first: writing a parent moves its children, which are then set to their own poses.
-  for (BodyRec* rec : writeOrder) {
+  // Bodies of equal depth in the order they were added (a stable insertion sort of a short list).
+  writeOrder.clear();
+  for (BodyRec* rec : liveBodies.live) {
     if (!rec->inWorld || rec->kinematicInWorld || !rec->rb->isActive()) continue;
+    auto pos = writeOrder.end();
+    while (pos != writeOrder.begin() && (*(pos - 1))->depth > rec->depth) --pos;
+    writeOrder.insert(pos, rec);
+  }
+  for (BodyRec* rec : writeOrder) {
     Pose objPose = PoseFromBt(rec->rb->getWorldTransform()) * rec->comLocal.Inverse();
     SceneObject& obj = rec->body->Object();
     obj.SetPosition(objPose.position);
@@ -504,11 +565,13 @@ void Impl::WriteBack() {
 
 // --- joints ----------------------------------------------------------------------------------------
 
-void Impl::SyncJoint(JointRec& rec) {
+bool Impl::SyncJoint(JointRec& rec) {
   // The common case of a figure standing up: its joint is placed, not built, and its own body
   // is parked. Nothing below would change then (no constraint to drop, no frames to place, no
-  // warning for a joint that has its body, and no build while that body is out of the world).
-  if (!rec.constraint && rec.haveFrames && rec.own && !rec.own->inWorld) return;
+  // warning for a joint that has its body, and no build while that body is out of the world),
+  // until its body joins, its frames are reset or ownership changes.
+  auto waiting = [&rec] { return !rec.constraint && rec.haveFrames && rec.own && !rec.own->inWorld; };
+  if (waiting()) return false;
   Joint& j = *rec.joint;
   BodyRec* a = rec.own;
   bool wantsConnected = static_cast<bool>(j.connected_.Token());
@@ -527,10 +590,11 @@ void Impl::SyncJoint(JointRec& rec) {
   bool placeable = j.Enabled() && !j.IsMarkedForDestruction() && j.Object().ActiveInHierarchy() && a &&
                    (!wantsConnected || b) && a != b;
   if (!rec.haveFrames && placeable) PlaceJointFrames(rec, b);
-  if (!eligible || rec.constraint) return;
+  if (!eligible || rec.constraint) return !waiting();
   rec.a = a;
   rec.b = b;
   BuildJoint(rec);
+  return true;
 }
 
 void Impl::PlaceJointFrames(JointRec& rec, BodyRec* b) {

@@ -33,7 +33,9 @@ void RigidBody::OnDetached() {
   world_ = nullptr;
 }
 
-void RigidBody::OnActiveChanged(bool) {}
+void RigidBody::OnActiveChanged(bool) {
+  if (world_) world_->NoteChanged(*this);
+}
 
 void RigidBody::OnHierarchyChanged() {
   if (world_) world_->MarkTopologyDirty();

@@ -26,7 +26,10 @@ struct Impl;
 
 class RigidBody final : public Component {
  public:
-  RigidBody() = default;
+  // Listed: ownership of colliders and joints is a walk up the hierarchy asking each object for
+  // its body, which then is a bit test.
+  using ListedAs = RigidBody;
+  RigidBody() { JoinKind<RigidBody>(); }
   ~RigidBody() override;
 
   float Mass() const { return mass_; }
