@@ -56,14 +56,66 @@ HalfTurn HalfTurnOf(float deg) {
 }
 }  // namespace
 
+namespace {
+// The Hamilton product, as operator* works it out, visible here for inlining.
+inline Quaternion Mul(const Quaternion& a, const Quaternion& o) {
+  return {a.w * o.x + a.x * o.w + a.y * o.z - a.z * o.y, a.w * o.y - a.x * o.z + a.y * o.w + a.z * o.x,
+          a.w * o.z + a.x * o.y - a.y * o.x + a.z * o.w, a.w * o.w - a.x * o.x - a.y * o.y - a.z * o.z};
+}
+
+// AngleAxis about a principal axis: the axis normalises to itself, so its components scale
+// the sine as they are (1 * s is s; 0 * s keeps the sign of s, as it does there).
+Quaternion TurnX(HalfTurn h) { return {h.s, 0.0f * h.s, 0.0f * h.s, h.c}; }
+Quaternion TurnY(HalfTurn h) { return {0.0f * h.s, h.s, 0.0f * h.s, h.c}; }
+Quaternion TurnZ(HalfTurn h) { return {0.0f * h.s, 0.0f * h.s, h.s, h.c}; }
+
+// A turn about one axis composed with zero turns about the other two (qy * qx * qz with two
+// of them the identity (+0, +0, +0, 1)), term by term. With a finite sine s and a cosine c
+// (never exactly 0 for a float angle; exactly 1 when s is a zero): every other product term
+// is a signed zero, so each component that carries s or c comes out as s or c itself, except
+// that a zero s sums to +0 (s + 0.0f says just that), and each remaining component is a sum of
+// signed zeros in which a +0 or a pair x - x occurs, so it is +0. MathTest checks these
+// against the full product over signed zeros, tiny, large and negative angles.
+Quaternion OnlyX(HalfTurn h) { return {h.s + 0.0f, 0.0f, 0.0f, h.c}; }
+Quaternion OnlyY(HalfTurn h) { return {0.0f, h.s + 0.0f, 0.0f, h.c}; }
+Quaternion OnlyZ(HalfTurn h) { return {0.0f, 0.0f, h.s + 0.0f, h.c}; }
+
+// p * identity for a finite p. A component with a nonzero lead term is that term (the other
+// terms are signed zeros); a zero one is worked out in full, signs and all.
+Quaternion TimesIdentity(const Quaternion& p) {
+  constexpr Quaternion I = Quaternion::Identity();
+  Quaternion r = p;
+  if (p.x == 0.0f) [[unlikely]]
+    r.x = p.w * I.x + p.x * I.w + p.y * I.z - p.z * I.y;
+  if (p.y == 0.0f) [[unlikely]]
+    r.y = p.w * I.y - p.x * I.z + p.y * I.w + p.z * I.x;
+  if (p.z == 0.0f) [[unlikely]]
+    r.z = p.w * I.z + p.x * I.y - p.y * I.x + p.z * I.w;
+  if (p.w == 0.0f) [[unlikely]]
+    r.w = p.w * I.w - p.x * I.x - p.y * I.y - p.z * I.z;
+  return r;
+}
+}  // namespace
+
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-  // AngleAxis about a principal axis: the axis normalises to itself, so its components scale
-  // the sine as they are (1 * s is s; 0 * s keeps the sign of s, as it does there).
   HalfTurn hx = HalfTurnOf(xDeg), hy = HalfTurnOf(yDeg), hz = HalfTurnOf(zDeg);
-  Quaternion qx{hx.s, 0.0f * hx.s, 0.0f * hx.s, hx.c};
-  Quaternion qy{0.0f * hy.s, hy.s, 0.0f * hy.s, hy.c};
-  Quaternion qz{0.0f * hz.s, 0.0f * hz.s, hz.s, hz.c};
-  return qy * qx * qz;
+  return Mul(Mul(TurnY(hy), TurnX(hx)), TurnZ(hz));
+}
+
+Quaternion Quaternion::EulerWithZeroAxes(Vector3 deg, unsigned zeroAxes) {
+  switch (zeroAxes & (EULER_X | EULER_Y | EULER_Z)) {
+    case EULER_Y | EULER_Z: return OnlyX(HalfTurnOf(deg.x));
+    case EULER_X | EULER_Z: return OnlyY(HalfTurnOf(deg.y));
+    case EULER_X | EULER_Y: return OnlyZ(HalfTurnOf(deg.z));
+    case EULER_X | EULER_Y | EULER_Z: return Identity();
+    case EULER_Y:  // (identity * qx) * qz
+      return Mul(OnlyX(HalfTurnOf(deg.x)), TurnZ(HalfTurnOf(deg.z)));
+    case EULER_X:  // (qy * identity) * qz
+      return Mul(OnlyY(HalfTurnOf(deg.y)), TurnZ(HalfTurnOf(deg.z)));
+    case EULER_Z:  // (qy * qx) * identity
+      return TimesIdentity(Mul(TurnY(HalfTurnOf(deg.y)), TurnX(HalfTurnOf(deg.x))));
+    default: return Euler(deg.x, deg.y, deg.z);
+  }
 }
 
 namespace {
@@ -188,10 +240,7 @@ Quaternion Quaternion::Normalized() const {
   return {x / n, y / n, z / n, w / n};
 }
 
-Quaternion Quaternion::operator*(Quaternion o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
+Quaternion Quaternion::operator*(Quaternion o) const { return Mul(*this, o); }
 
 Vector3 Quaternion::operator*(Vector3 v) const {
   Vector3 u{x, y, z};

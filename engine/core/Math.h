@@ -122,6 +122,11 @@ struct Quaternion {
   // (q = qy * qx * qz). +y turns +z towards +x, +x pitches +z towards -y, +z rolls +x towards +y.
   static Quaternion Euler(float xDeg, float yDeg, float zDeg);
   static Quaternion Euler(Vector3 deg) { return Euler(deg.x, deg.y, deg.z); }
+  // Euler(deg) when the angles of the axes in `zeroAxes` (EULER_X | EULER_Y | EULER_Z) are
+  // known to be +0: those inputs are not read, and the turns about them are left out of the
+  // product where that gives the very same bits.
+  static constexpr unsigned EULER_X = 1, EULER_Y = 2, EULER_Z = 4;
+  static Quaternion EulerWithZeroAxes(Vector3 deg, unsigned zeroAxes);
   // Decomposition with x in [-90, 90] and y, z in [0, 360).
   Vector3 EulerAngles() const;
 
