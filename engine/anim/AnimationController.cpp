@@ -24,6 +24,8 @@ SceneObject* FindBelow(const SceneObject& root, std::string_view name) {
   return nullptr;
 }
 
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 double PositiveMod(double a, double n) {
   double r = std::fmod(a, n);
   return r < 0.0 ? r + n : r;
@@ -71,7 +73,9 @@ void AnimationController::Build() {
   auto boneIndex = [&](const std::string& name) -> int {
     for (size_t i = 0; i < bones_.size(); ++i)
       if (bones_[i].name == name) return static_cast<int>(i);
-    bones_.push_back({name, nullptr, Quaternion::Identity(), Vector3::Zero()});
+    Bone bone;
+    bone.name = name;
+    bones_.push_back(std::move(bone));
     return static_cast<int>(bones_.size()) - 1;
   };
   if (!graph_.rootBone.empty()) rootBone_ = boneIndex(graph_.rootBone);
@@ -450,9 +454,17 @@ void AnimationController::Evaluate(float dt) {
   }
 
   for (size_t b = 0; b < bones_.size(); ++b) {
-    SceneObject* o = bones_[b].object.Get();
+    Bone& bone = bones_[b];
+    SceneObject* o = bone.object.Get();
     if (!o) continue;
-    o->SetLocalRotation(bones_[b].restRotation * finalPose_[b]);
+    // A bone held still (no track, a one-key track) gets the very same pose frame after frame.
+    if (bone.written && SameBits(finalPose_[b], bone.writtenPose) &&
+        SameBits(o->LocalRotation(), bone.writtenLocal))
+      continue;
+    o->SetLocalRotation(bone.restRotation * finalPose_[b]);
+    bone.written = true;
+    bone.writtenPose = finalPose_[b];
+    bone.writtenLocal = o->LocalRotation();
   }
   if (rootBone_ >= 0) {
     if (SceneObject* o = bones_[rootBone_].object.Get()) {

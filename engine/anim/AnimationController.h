@@ -103,6 +103,11 @@ class AnimationController : public Component {
     Handle<SceneObject> object;
     Quaternion restRotation;
     Vector3 restPosition;
+    // The pose last written and the local rotation it gave: while both still hold, writing
+    // the same pose again would change nothing, so it is skipped.
+    bool written = false;
+    Quaternion writtenPose;
+    Quaternion writtenLocal;
   };
   struct State {
     const AnimationStateDef* def = nullptr;
