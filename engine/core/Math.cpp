@@ -57,12 +57,6 @@ HalfTurn HalfTurnOf(float deg) {
 }  // namespace
 
 namespace {
-// The Hamilton product, as operator* works it out, visible here for inlining.
-inline Quaternion Mul(const Quaternion& a, const Quaternion& o) {
-  return {a.w * o.x + a.x * o.w + a.y * o.z - a.z * o.y, a.w * o.y - a.x * o.z + a.y * o.w + a.z * o.x,
-          a.w * o.z + a.x * o.y - a.y * o.x + a.z * o.w, a.w * o.w - a.x * o.x - a.y * o.y - a.z * o.z};
-}
-
 // AngleAxis about a principal axis: the axis normalises to itself, so its components scale
 // the sine as they are (1 * s is s; 0 * s keeps the sign of s, as it does there).
 Quaternion TurnX(HalfTurn h) { return {h.s, 0.0f * h.s, 0.0f * h.s, h.c}; }
@@ -99,7 +93,7 @@ Quaternion TimesIdentity(const Quaternion& p) {
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   HalfTurn hx = HalfTurnOf(xDeg), hy = HalfTurnOf(yDeg), hz = HalfTurnOf(zDeg);
-  return Mul(Mul(TurnY(hy), TurnX(hx)), TurnZ(hz));
+  return TurnY(hy) * TurnX(hx) * TurnZ(hz);
 }
 
 Quaternion Quaternion::EulerWithZeroAxes(Vector3 deg, unsigned zeroAxes) {
@@ -109,11 +103,11 @@ Quaternion Quaternion::EulerWithZeroAxes(Vector3 deg, unsigned zeroAxes) {
     case EULER_X | EULER_Y: return OnlyZ(HalfTurnOf(deg.z));
     case EULER_X | EULER_Y | EULER_Z: return Identity();
     case EULER_Y:  // (identity * qx) * qz
-      return Mul(OnlyX(HalfTurnOf(deg.x)), TurnZ(HalfTurnOf(deg.z)));
+      return OnlyX(HalfTurnOf(deg.x)) * TurnZ(HalfTurnOf(deg.z));
     case EULER_X:  // (qy * identity) * qz
-      return Mul(OnlyY(HalfTurnOf(deg.y)), TurnZ(HalfTurnOf(deg.z)));
+      return OnlyY(HalfTurnOf(deg.y)) * TurnZ(HalfTurnOf(deg.z));
     case EULER_Z:  // (qy * qx) * identity
-      return TimesIdentity(Mul(TurnY(HalfTurnOf(deg.y)), TurnX(HalfTurnOf(deg.x))));
+      return TimesIdentity(TurnY(HalfTurnOf(deg.y)) * TurnX(HalfTurnOf(deg.x)));
     default: return Euler(deg.x, deg.y, deg.z);
   }
 }
@@ -232,20 +226,6 @@ Quaternion Quaternion::Inverse() const {
   float n = x * x + y * y + z * z + w * w;
   if (n == 0.0f) return Identity();
   return {-x / n, -y / n, -z / n, w / n};
-}
-
-Quaternion Quaternion::Normalized() const {
-  float n = std::sqrt(x * x + y * y + z * z + w * w);
-  if (n < 1e-12f) return Identity();
-  return {x / n, y / n, z / n, w / n};
-}
-
-Quaternion Quaternion::operator*(Quaternion o) const { return Mul(*this, o); }
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-  Vector3 u{x, y, z};
-  Vector3 t = Vector3::Cross(u, v) * 2.0f;
-  return v + t * w + Vector3::Cross(u, t);
 }
 
 Color Color::Lerp(Color a, Color b, float t) {
