@@ -457,14 +457,16 @@ void AnimationController::Evaluate(float dt) {
     Bone& bone = bones_[b];
     SceneObject* o = bone.object.Get();
     if (!o) continue;
-    // A bone held still (no track, a one-key track) gets the very same pose frame after frame.
-    if (bone.written && SameBits(finalPose_[b], bone.writtenPose) &&
-        SameBits(o->LocalRotation(), bone.writtenLocal))
-      continue;
+    // A bone held still (no track, a one-key track) gets the very same pose frame after frame:
+    // once a pose comes twice in a row, the local rotation it gave is kept, and while both
+    // still hold the write is skipped. (Read back only then: a read straight after the write
+    // waits for it.)
+    bool again = SameBits(finalPose_[b], bone.writtenPose);
+    if (again && bone.written && SameBits(o->LocalRotation(), bone.writtenLocal)) continue;
     o->SetLocalRotation(bone.restRotation * finalPose_[b]);
-    bone.written = true;
     bone.writtenPose = finalPose_[b];
-    bone.writtenLocal = o->LocalRotation();
+    bone.written = again;
+    if (again) bone.writtenLocal = o->LocalRotation();
   }
   if (rootBone_ >= 0) {
     if (SceneObject* o = bones_[rootBone_].object.Get()) {

@@ -103,9 +103,8 @@ class AnimationController : public Component {
     Handle<SceneObject> object;
     Quaternion restRotation;
     Vector3 restPosition;
-    // The pose last written and the local rotation it gave: while both still hold, writing
-    // the same pose again would change nothing, so it is skipped.
-    bool written = false;
+    // The pose last written and, once it came twice in a row, the local rotation it gave.
+    bool written = false;  // writtenLocal is that of writtenPose
     Quaternion writtenPose;
     Quaternion writtenLocal;
   };
