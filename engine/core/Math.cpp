@@ -205,6 +205,11 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     Quaternion q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     return q.Normalized();
   }
+  if (t == 1.0f && d >= 0.0f) {
+    // All the way to b (a full-weight layer): sin(0 * theta) / s is +0 and sin(theta) / s is
+    // exactly 1, s being sin(theta) itself, so the weights need no trigonometry.
+    return Quaternion{a.x * 0.0f + b.x, a.y * 0.0f + b.y, a.z * 0.0f + b.z, a.w * 0.0f + b.w}.Normalized();
+  }
   float theta = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
   float s = std::sin(theta);
   float wa = std::sin((1.0f - t) * theta) / s;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -128,4 +129,34 @@ TEST(Math, EulerWithZeroAxesGivesTheBitsOfTheFullProduct) {
               << "mask " << mask << ": " << deg.x << " " << deg.y << " " << deg.z << " -> " << fast.x << " "
               << fast.y << " " << fast.z << " " << fast.w;
         }
+}
+
+TEST(Math, SlerpAtTheFullWeightGivesTheBitsOfTheGeneralFormula) {
+  // The general weights, written out: what a full-weight slerp must reproduce bit for bit.
+  auto general = [](Quaternion a, Quaternion b, float t) {
+    float d = Quaternion::Dot(a, b);
+    if (d < 0.0f) {
+      b = {-b.x, -b.y, -b.z, -b.w};
+      d = -d;
+    }
+    if (d > 0.9995f) return Quaternion::SlerpUnclamped(a, b, t);
+    float theta = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
+    float s = std::sin(theta);
+    float wa = std::sin((1.0f - t) * theta) / s, wb = std::sin(t * theta) / s;
+    return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .Normalized();
+  };
+  const float angles[] = {0.0f, -0.0f, 90.0f, -90.0f, 180.0f, 12.5f, -47.25f, 135.0f, 1e-3f};
+  std::vector<Quaternion> qs;
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : angles) qs.push_back(Quaternion::Euler(x, y, z));
+  qs.push_back({0.0f, -0.0f, 0.0f, -1.0f});
+  qs.push_back({0.5f, 0.5f, -0.5f, 0.5f});
+  for (const Quaternion& a : qs)
+    for (const Quaternion& b : qs)
+      for (float t : {1.0f, 0.5f}) {
+        Quaternion fast = Quaternion::SlerpUnclamped(a, b, t), plain = general(a, b, t);
+        ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << t;
+      }
 }
