@@ -47,9 +47,11 @@ HalfTurn HalfTurnOf(float deg) {
 #if defined(__GLIBC__)
   // glibc's sincosf runs the very code of sinf and cosf (checked bit for bit over every float
   // on x86-64, and over every half angle up to 8 radians on arm64) in one call.
-  HalfTurn t;
-  ::sincosf(half, &t.s, &t.c);
-  return t;
+  // Into two separate floats, read back one by one: one 8-byte read of the two 4-byte results
+  // would miss the store forwarding and wait for the stores to retire.
+  float s, c;
+  ::sincosf(half, &s, &c);
+  return {s, c};
 #else
   return {std::sin(half), std::cos(half)};
 #endif
