@@ -65,6 +65,7 @@ void AnimationController::Build() {
   triggers_.clear();
   for (const std::string& t : graph_.triggers) triggers_.push_back({t, {}, 0});
   rootSamples_.fill({});
+  clipTimes_.fill({});
   floats_ = graph_.floats;
 
   // Bones: the root bone, then every bone a clip of the graph animates, in first-seen order.
@@ -296,8 +297,17 @@ double AnimationController::ClipPosition(const Layer& layer, const State& s) con
 
 float AnimationController::ClipTime(const State& s, double pos) const {
   double len = s.clip->Length();
-  if (s.clip->Loop()) return static_cast<float>(PositiveMod(pos, len));
-  return static_cast<float>(std::clamp(pos, 0.0, len));
+  if (!s.clip->Loop()) return static_cast<float>(std::clamp(pos, 0.0, len));
+  // A frame wraps the position it ends at for the root and again for the pose, and the next
+  // frame starts from it: the last few are kept (keyed by the state and the exact bits of pos).
+  uint64_t bits;
+  std::memcpy(&bits, &pos, sizeof bits);
+  for (const ClipTimeSample& c : clipTimes_)
+    if (c.state == &s && c.posBits == bits) return c.t;
+  ClipTimeSample& c = clipTimes_[nextClipTime_];
+  nextClipTime_ = (nextClipTime_ + 1) % clipTimes_.size();
+  c = {&s, bits, static_cast<float>(PositiveMod(pos, len))};
+  return c.t;
 }
 
 Vector3 AnimationController::Root(const AnimationClip& clip, float t) const {
