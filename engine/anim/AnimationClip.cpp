@@ -150,6 +150,14 @@ void AnimationClip::Prepare() {
     track.table = MakeTable(track.times, track.euler);
     track.hasConstant = track.times.size() == 1;
     if (track.hasConstant) track.constant = Quaternion::Euler(track.euler[0]);
+    track.zeroAxes = 0;
+    const unsigned axisBit[3] = {Quaternion::EULER_X, Quaternion::EULER_Y, Quaternion::EULER_Z};
+    for (int axis = 0; axis < 3; ++axis) {
+      bool allPlusZero = std::all_of(track.euler.begin(), track.euler.end(), [&](const Vector3& v) {
+        return v[axis] == 0.0f && !std::signbit(v[axis]);
+      });
+      if (allPlusZero) track.zeroAxes |= axisBit[axis];
+    }
   }
 }
 

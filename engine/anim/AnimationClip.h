@@ -55,6 +55,10 @@ struct BoneTrack {
   KeyTable table;
   bool hasConstant = false;  // a single-key track: its rotation, worked out once
   Quaternion constant;
+  // Axes (Quaternion::EULER_X...) whose keys are all +0: the curve is +0 all along. Held ends
+  // are keys; in the Hermite sum every term is a signed zero and the third, the later key times
+  // a factor that is never below +0, is +0, and a sum of zeros with a +0 in it is +0.
+  unsigned zeroAxes = 0;
 };
 
 class AnimationClip {
@@ -79,7 +83,7 @@ class AnimationClip {
   Vector3 SampleEuler(const BoneTrack& track, float t) const;
   Quaternion SampleRotation(const BoneTrack& track, float t) const {
     if (track.hasConstant) return track.constant;
-    return Quaternion::Euler(SampleEuler(track, t));
+    return Quaternion::EulerWithZeroAxes(SampleEuler(track, t), track.zeroAxes);
   }
   Vector3 SampleRoot(float t) const;
   const BoneTrack* FindTrack(std::string_view bone) const;

@@ -24,6 +24,8 @@ SceneObject* FindBelow(const SceneObject& root, std::string_view name) {
   return nullptr;
 }
 
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 double PositiveMod(double a, double n) {
   double r = std::fmod(a, n);
   return r < 0.0 ? r + n : r;
@@ -63,6 +65,7 @@ void AnimationController::Build() {
   triggers_.clear();
   for (const std::string& t : graph_.triggers) triggers_.push_back({t, {}, 0});
   rootSamples_.fill({});
+  clipTimes_.fill({});
   floats_ = graph_.floats;
 
   // Bones: the root bone, then every bone a clip of the graph animates, in first-seen order.
@@ -71,7 +74,9 @@ void AnimationController::Build() {
   auto boneIndex = [&](const std::string& name) -> int {
     for (size_t i = 0; i < bones_.size(); ++i)
       if (bones_[i].name == name) return static_cast<int>(i);
-    bones_.push_back({name, nullptr, Quaternion::Identity(), Vector3::Zero()});
+    Bone bone;
+    bone.name = name;
+    bones_.push_back(std::move(bone));
     return static_cast<int>(bones_.size()) - 1;
   };
   if (!graph_.rootBone.empty()) rootBone_ = boneIndex(graph_.rootBone);
@@ -292,8 +297,17 @@ double AnimationController::ClipPosition(const Layer& layer, const State& s) con
 
 float AnimationController::ClipTime(const State& s, double pos) const {
   double len = s.clip->Length();
-  if (s.clip->Loop()) return static_cast<float>(PositiveMod(pos, len));
-  return static_cast<float>(std::clamp(pos, 0.0, len));
+  if (!s.clip->Loop()) return static_cast<float>(std::clamp(pos, 0.0, len));
+  // A frame wraps the position it ends at for the root and again for the pose, and the next
+  // frame starts from it: the last few are kept (keyed by the state and the exact bits of pos).
+  uint64_t bits;
+  std::memcpy(&bits, &pos, sizeof bits);
+  for (const ClipTimeSample& c : clipTimes_)
+    if (c.state == &s && c.posBits == bits) return c.t;
+  ClipTimeSample& c = clipTimes_[nextClipTime_];
+  nextClipTime_ = (nextClipTime_ + 1) % clipTimes_.size();
+  c = {&s, bits, static_cast<float>(PositiveMod(pos, len))};
+  return c.t;
 }
 
 Vector3 AnimationController::Root(const AnimationClip& clip, float t) const {
@@ -450,9 +464,19 @@ void AnimationController::Evaluate(float dt) {
   }
 
   for (size_t b = 0; b < bones_.size(); ++b) {
-    SceneObject* o = bones_[b].object.Get();
+    Bone& bone = bones_[b];
+    SceneObject* o = bone.object.Get();
     if (!o) continue;
-    o->SetLocalRotation(bones_[b].restRotation * finalPose_[b]);
+    // A bone held still (no track, a one-key track) gets the very same pose frame after frame:
+    // once a pose comes twice in a row, the local rotation it gave is kept, and while both
+    // still hold the write is skipped. (Read back only then: a read straight after the write
+    // waits for it.)
+    bool again = SameBits(finalPose_[b], bone.writtenPose);
+    if (again && bone.written && SameBits(o->LocalRotation(), bone.writtenLocal)) continue;
+    o->SetLocalRotation(bone.restRotation * finalPose_[b]);
+    bone.writtenPose = finalPose_[b];
+    bone.written = again;
+    if (again) bone.writtenLocal = o->LocalRotation();
   }
   if (rootBone_ >= 0) {
     if (SceneObject* o = bones_[rootBone_].object.Get()) {

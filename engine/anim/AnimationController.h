@@ -103,6 +103,10 @@ class AnimationController : public Component {
     Handle<SceneObject> object;
     Quaternion restRotation;
     Vector3 restPosition;
+    // The pose last written and, once it came twice in a row, the local rotation it gave.
+    bool written = false;  // writtenLocal is that of writtenPose
+    Quaternion writtenPose;
+    Quaternion writtenLocal;
   };
   struct State {
     const AnimationStateDef* def = nullptr;
@@ -177,6 +181,13 @@ class AnimationController : public Component {
   };
   mutable std::array<RootSample, 4> rootSamples_{};
   mutable size_t nextRootSample_ = 0;
+  struct ClipTimeSample {
+    const State* state = nullptr;
+    uint64_t posBits = 0;
+    float t = 0.0f;
+  };
+  mutable std::array<ClipTimeSample, 4> clipTimes_{};
+  mutable size_t nextClipTime_ = 0;
   mutable std::unordered_set<std::string> warned_;
 };
 

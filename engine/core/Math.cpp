@@ -47,23 +47,71 @@ HalfTurn HalfTurnOf(float deg) {
 #if defined(__GLIBC__)
   // glibc's sincosf runs the very code of sinf and cosf (checked bit for bit over every float
   // on x86-64, and over every half angle up to 8 radians on arm64) in one call.
-  HalfTurn t;
-  ::sincosf(half, &t.s, &t.c);
-  return t;
+  // Into two separate floats, read back one by one: one 8-byte read of the two 4-byte results
+  // would miss the store forwarding and wait for the stores to retire.
+  float s, c;
+  ::sincosf(half, &s, &c);
+  return {s, c};
 #else
   return {std::sin(half), std::cos(half)};
 #endif
 }
 }  // namespace
 
+namespace {
+// AngleAxis about a principal axis: the axis normalises to itself, so its components scale
+// the sine as they are (1 * s is s; 0 * s keeps the sign of s, as it does there).
+Quaternion TurnX(HalfTurn h) { return {h.s, 0.0f * h.s, 0.0f * h.s, h.c}; }
+Quaternion TurnY(HalfTurn h) { return {0.0f * h.s, h.s, 0.0f * h.s, h.c}; }
+Quaternion TurnZ(HalfTurn h) { return {0.0f * h.s, 0.0f * h.s, h.s, h.c}; }
+
+// A turn about one axis composed with zero turns about the other two (qy * qx * qz with two
+// of them the identity (+0, +0, +0, 1)), term by term. With a finite sine s and a cosine c
+// (never exactly 0 for a float angle; exactly 1 when s is a zero): every other product term
+// is a signed zero, so each component that carries s or c comes out as s or c itself, except
+// that a zero s sums to +0 (s + 0.0f says just that), and each remaining component is a sum of
+// signed zeros in which a +0 or a pair x - x occurs, so it is +0. MathTest checks these
+// against the full product over signed zeros, tiny, large and negative angles.
+Quaternion OnlyX(HalfTurn h) { return {h.s + 0.0f, 0.0f, 0.0f, h.c}; }
+Quaternion OnlyY(HalfTurn h) { return {0.0f, h.s + 0.0f, 0.0f, h.c}; }
+Quaternion OnlyZ(HalfTurn h) { return {0.0f, 0.0f, h.s + 0.0f, h.c}; }
+
+// p * identity for a finite p. A component with a nonzero lead term is that term (the other
+// terms are signed zeros); a zero one is worked out in full, signs and all.
+Quaternion TimesIdentity(const Quaternion& p) {
+  constexpr Quaternion I = Quaternion::Identity();
+  Quaternion r = p;
+  if (p.x == 0.0f) [[unlikely]]
+    r.x = p.w * I.x + p.x * I.w + p.y * I.z - p.z * I.y;
+  if (p.y == 0.0f) [[unlikely]]
+    r.y = p.w * I.y - p.x * I.z + p.y * I.w + p.z * I.x;
+  if (p.z == 0.0f) [[unlikely]]
+    r.z = p.w * I.z + p.x * I.y - p.y * I.x + p.z * I.w;
+  if (p.w == 0.0f) [[unlikely]]
+    r.w = p.w * I.w - p.x * I.x - p.y * I.y - p.z * I.z;
+  return r;
+}
+}  // namespace
+
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-  // AngleAxis about a principal axis: the axis normalises to itself, so its components scale
-  // the sine as they are (1 * s is s; 0 * s keeps the sign of s, as it does there).
   HalfTurn hx = HalfTurnOf(xDeg), hy = HalfTurnOf(yDeg), hz = HalfTurnOf(zDeg);
-  Quaternion qx{hx.s, 0.0f * hx.s, 0.0f * hx.s, hx.c};
-  Quaternion qy{0.0f * hy.s, hy.s, 0.0f * hy.s, hy.c};
-  Quaternion qz{0.0f * hz.s, 0.0f * hz.s, hz.s, hz.c};
-  return qy * qx * qz;
+  return TurnY(hy) * TurnX(hx) * TurnZ(hz);
+}
+
+Quaternion Quaternion::EulerWithZeroAxes(Vector3 deg, unsigned zeroAxes) {
+  switch (zeroAxes & (EULER_X | EULER_Y | EULER_Z)) {
+    case EULER_Y | EULER_Z: return OnlyX(HalfTurnOf(deg.x));
+    case EULER_X | EULER_Z: return OnlyY(HalfTurnOf(deg.y));
+    case EULER_X | EULER_Y: return OnlyZ(HalfTurnOf(deg.z));
+    case EULER_X | EULER_Y | EULER_Z: return Identity();
+    case EULER_Y:  // (identity * qx) * qz
+      return OnlyX(HalfTurnOf(deg.x)) * TurnZ(HalfTurnOf(deg.z));
+    case EULER_X:  // (qy * identity) * qz
+      return OnlyY(HalfTurnOf(deg.y)) * TurnZ(HalfTurnOf(deg.z));
+    case EULER_Z:  // (qy * qx) * identity
+      return TimesIdentity(TurnY(HalfTurnOf(deg.y)) * TurnX(HalfTurnOf(deg.x)));
+    default: return Euler(deg.x, deg.y, deg.z);
+  }
 }
 
 namespace {
@@ -159,6 +207,11 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     Quaternion q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     return q.Normalized();
   }
+  if (t == 1.0f && d >= 0.0f) {
+    // All the way to b (a full-weight layer): sin(0 * theta) / s is +0 and sin(theta) / s is
+    // exactly 1, s being sin(theta) itself, so the weights need no trigonometry.
+    return Quaternion{a.x * 0.0f + b.x, a.y * 0.0f + b.y, a.z * 0.0f + b.z, a.w * 0.0f + b.w}.Normalized();
+  }
   float theta = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
   float s = std::sin(theta);
   float wa = std::sin((1.0f - t) * theta) / s;
@@ -180,23 +233,6 @@ Quaternion Quaternion::Inverse() const {
   float n = x * x + y * y + z * z + w * w;
   if (n == 0.0f) return Identity();
   return {-x / n, -y / n, -z / n, w / n};
-}
-
-Quaternion Quaternion::Normalized() const {
-  float n = std::sqrt(x * x + y * y + z * z + w * w);
-  if (n < 1e-12f) return Identity();
-  return {x / n, y / n, z / n, w / n};
-}
-
-Quaternion Quaternion::operator*(Quaternion o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-  Vector3 u{x, y, z};
-  Vector3 t = Vector3::Cross(u, v) * 2.0f;
-  return v + t * w + Vector3::Cross(u, t);
 }
 
 Color Color::Lerp(Color a, Color b, float t) {

@@ -122,6 +122,11 @@ struct Quaternion {
   // (q = qy * qx * qz). +y turns +z towards +x, +x pitches +z towards -y, +z rolls +x towards +y.
   static Quaternion Euler(float xDeg, float yDeg, float zDeg);
   static Quaternion Euler(Vector3 deg) { return Euler(deg.x, deg.y, deg.z); }
+  // Euler(deg) when the angles of the axes in `zeroAxes` (EULER_X | EULER_Y | EULER_Z) are
+  // known to be +0: those inputs are not read, and the turns about them are left out of the
+  // product where that gives the very same bits.
+  static constexpr unsigned EULER_X = 1, EULER_Y = 2, EULER_Z = 4;
+  static Quaternion EulerWithZeroAxes(Vector3 deg, unsigned zeroAxes);
   // Decomposition with x in [-90, 90] and y, z in [0, 360).
   Vector3 EulerAngles() const;
 
@@ -136,9 +141,23 @@ struct Quaternion {
   static float Angle(Quaternion a, Quaternion b);  // degrees between two rotations
 
   Quaternion Inverse() const;
-  Quaternion Normalized() const;
-  Quaternion operator*(Quaternion o) const;  // this applied after o
-  Vector3 operator*(Vector3 v) const;        // rotates v
+  // Inline, like the product: both run for every bone of every figure, several times a frame.
+  Quaternion Normalized() const {
+    float n = std::sqrt(x * x + y * y + z * z + w * w);
+    if (n < 1e-12f) return Identity();
+    return {x / n, y / n, z / n, w / n};
+  }
+  // This applied after o.
+  Quaternion operator*(Quaternion o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  // Rotates v.
+  Vector3 operator*(Vector3 v) const {
+    Vector3 u{x, y, z};
+    Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * w + Vector3::Cross(u, t);
+  }
   constexpr bool operator==(const Quaternion&) const = default;
 };
 

@@ -161,8 +161,7 @@ void SceneObject::MarkDirty() {
   for (auto& c : children_) c->MarkDirty();
 }
 
-void SceneObject::UpdateWorld() const {
-  if (!worldDirty_) return;
+void SceneObject::UpdateWorldNow() const {
   if (parent_) {
     parent_->UpdateWorld();
     Vector3 ps = parent_->worldScale_;
@@ -190,21 +189,6 @@ void SceneObject::SetLocalRotation(Quaternion q) {
 void SceneObject::SetLocalScale(Vector3 s) {
   localScale_ = s;
   MarkDirty();
-}
-
-Vector3 SceneObject::Position() const {
-  UpdateWorld();
-  return worldPos_;
-}
-
-Quaternion SceneObject::Rotation() const {
-  UpdateWorld();
-  return worldRot_;
-}
-
-Vector3 SceneObject::LossyScale() const {
-  UpdateWorld();
-  return worldScale_;
 }
 
 void SceneObject::SetPosition(Vector3 p) {

@@ -68,9 +68,18 @@ class SceneObject : public EngineObject {
   void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 
   // World transform.
-  Vector3 Position() const;
-  Quaternion Rotation() const;
-  Vector3 LossyScale() const;
+  Vector3 Position() const {
+    UpdateWorld();
+    return worldPos_;
+  }
+  Quaternion Rotation() const {
+    UpdateWorld();
+    return worldRot_;
+  }
+  Vector3 LossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+  }
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetPosition(Vector3 p);
   void SetRotation(Quaternion q);
@@ -176,7 +185,11 @@ class SceneObject : public EngineObject {
   void Attach(std::unique_ptr<Component> c);
   void RefreshKinds();
   void MarkDirty();
-  void UpdateWorld() const;
+  // Brings the cached world pose up to date; the check is inline, as most reads find it so.
+  void UpdateWorld() const {
+    if (worldDirty_) UpdateWorldNow();
+  }
+  void UpdateWorldNow() const;
   void RefreshActive(std::vector<SceneObject*>& changed);
   void NotifyHierarchyChanged();
 

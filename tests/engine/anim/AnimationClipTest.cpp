@@ -121,6 +121,12 @@ TEST_F(ClipTest, PreparedSamplingGivesTheBitsOfTheKeysThemselves) {
       ASSERT_EQ(std::memcmp(&q, &qd, sizeof q), 0) << "t=" << t;
     }
   }
+  // Axes that stay at +0 are left out of the sampling's rotation; a -0 key or a single nonzero
+  // key keeps the axis in.
+  EXPECT_EQ(Parse(docs[4]).FindTrack("A")->zeroAxes, Quaternion::EULER_X | Quaternion::EULER_Z);
+  EXPECT_EQ(
+      Parse(R"({"length": 1, "bones": {"A": [[0, -0.0, 0, 0], [1, 0, 0, 1e-30]]}})").FindTrack("A")->zeroAxes,
+      Quaternion::EULER_Y);
   // The root track is prepared the same way: the same keys as a bone give the same curve.
   AnimationClip r = Parse(R"({"length": 0.9, "loop": true, "root": [[0, 0, 0, 0], [0.3, 0.1, 0.02, 0.4],
       [0.6, -0.05, 0, 0.8]], "bones": {"A": [[0, 0, 0, 0], [0.3, 0.1, 0.02, 0.4], [0.6, -0.05, 0, 0.8]]}})");
@@ -193,4 +199,27 @@ TEST(ClipLibrary, ClipsAreParsedOnceAndAMissingFileGivesAnEmptyClip) {
   EXPECT_TRUE(missing.Tracks().empty());
   EXPECT_EQ(e.GetLog().CountContaining("anim/Bad"), 1);
   EXPECT_EQ(e.GetLog().CountContaining("anim/Missing"), 1);
+}
+
+TEST(ClipLibrary, ShippedClipsSampleTheRotationsOfTheirCurvesBitForBit) {
+  EngineConfig config;
+  config.assetDir = GD_DEFAULT_ASSET_DIR;
+  Engine e(config);
+  auto* system = e.AddModule(std::make_unique<AnimationSystem>(e));
+  int tracks = 0;
+  for (const char* path : {"anim/Celebrate", "anim/GkStance", "anim/HoldBall", "anim/Idle", "anim/Miss",
+                           "anim/Run", "anim/ThrowNew"}) {
+    SCOPED_TRACE(path);
+    const AnimationClip& c = system->Clip(path);
+    ASSERT_TRUE(c.Valid());
+    for (const BoneTrack& track : c.Tracks()) {
+      ++tracks;
+      for (int i = 0; i <= 2000; ++i) {
+        float t = c.Length() * static_cast<float>(i) / 2000.0f;
+        Quaternion q = c.SampleRotation(track, t), plain = Quaternion::Euler(c.SampleEulerFromKeys(track, t));
+        ASSERT_EQ(std::memcmp(&q, &plain, sizeof q), 0) << track.bone << " t=" << t;
+      }
+    }
+  }
+  EXPECT_GT(tracks, 90);
 }

@@ -216,3 +216,36 @@ TEST_F(ControllerTest, EachClipCarriesItsOwnRootOnTheFrameItTakesOver) {
         << "frame " << e.GetTime().FrameCount();
   }
 }
+
+TEST_F(ControllerTest, ABoneHeldStillIsPosedAgainAfterSomethingElseTurnedIt) {
+  // The spine moves; the hips (the root bone, no track) and the head (a one-key track) hold
+  // still, so the controller writes their pose only while it would change something.
+  e.GetAssets().AddJson("test/Sway", json::parse(R"({"length": 1, "loop": true, "bones": {
+      "mixamorig:Spine": [[0, 10, 0, 0], [0.5, 30, 5, 0]], "mixamorig:Head": [[0, 0, 20, 0]]}})"));
+  AnimationGraph g;
+  g.name = "Sway";
+  g.rootBone = HumanRig::Name(HumanBone::Hips);
+  AnimationLayerDef base;
+  base.name = "Base";
+  base.states = {StateOf("Sway", "test/Sway")};
+  g.layers.push_back(base);
+  Figure f = Make(g);
+  e.Step(3);
+  EXPECT_EQ(f.Bone(HumanBone::Hips)->LocalRotation(), Quaternion::Identity());
+  EXPECT_EQ(f.Bone(HumanBone::Head)->LocalRotation(),
+            (Quaternion::Identity() * Quaternion::Euler(0, 20, 0)).Normalized());
+  for (HumanBone b : {HumanBone::Hips, HumanBone::Head}) {
+    SCOPED_TRACE(HumanRig::Name(b));
+    SceneObject* bone = f.Bone(b);
+    Quaternion held = bone->LocalRotation();
+    bone->SetLocalRotation(Quaternion::Euler(0, 0, 45));
+    ASSERT_NE(bone->LocalRotation(), held);
+    (void)f.Bone(HumanBone::Head)->Rotation();  // world poses cached with the turn in them
+    e.Step();
+    EXPECT_EQ(bone->LocalRotation(), held);
+    // The world pose follows the restored rotation.
+    EXPECT_EQ(bone->Rotation(), (bone->Parent()->Rotation() * held).Normalized());
+    e.Step();
+    EXPECT_EQ(bone->LocalRotation(), held);
+  }
+}

@@ -1,4 +1,7 @@
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,5 +105,58 @@ TEST(Math, EulerIsTheProductOfThreeAxisTurnsBitForBit) {
         Quaternion fast = Quaternion::Euler(x, y, z);
         ASSERT_EQ(std::memcmp(&plain, &fast, sizeof plain), 0)
             << x << " " << y << " " << z << ": " << fast.x << " " << fast.y << " " << fast.z << " " << fast.w;
+      }
+}
+
+TEST(Math, EulerWithZeroAxesGivesTheBitsOfTheFullProduct) {
+  // Every mask, with the live angles over signed zeros, tiny, large, negative and random values
+  // (some past 180 degrees, where the half-turn cosine is negative); the axes of the mask are +0.
+  std::vector<float> angles = {0.0f,   -0.0f,  1e-40f,  -1e-40f, 1e-30f, -1e-30f, 1e-3f, 90.0f,
+                               -90.0f, 180.0f, -180.0f, 270.0f,  360.0f, -540.0f, 12.5f, -47.25f};
+  uint32_t seed = 12345;
+  for (int i = 0; i < 60; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    angles.push_back(static_cast<float>(seed >> 8) / static_cast<float>(1 << 24) * 1440.0f - 720.0f);
+  }
+  for (unsigned mask = 0; mask < 8; ++mask)
+    for (float x : angles)
+      for (float y : angles)
+        for (float z : angles) {
+          Vector3 deg{mask & Quaternion::EULER_X ? 0.0f : x, mask & Quaternion::EULER_Y ? 0.0f : y,
+                      mask & Quaternion::EULER_Z ? 0.0f : z};
+          Quaternion full = Quaternion::Euler(deg), fast = Quaternion::EulerWithZeroAxes(deg, mask);
+          ASSERT_EQ(std::memcmp(&full, &fast, sizeof full), 0)
+              << "mask " << mask << ": " << deg.x << " " << deg.y << " " << deg.z << " -> " << fast.x << " "
+              << fast.y << " " << fast.z << " " << fast.w;
+        }
+}
+
+TEST(Math, SlerpAtTheFullWeightGivesTheBitsOfTheGeneralFormula) {
+  // The general weights, written out: what a full-weight slerp must reproduce bit for bit.
+  auto general = [](Quaternion a, Quaternion b, float t) {
+    float d = Quaternion::Dot(a, b);
+    if (d < 0.0f) {
+      b = {-b.x, -b.y, -b.z, -b.w};
+      d = -d;
+    }
+    if (d > 0.9995f) return Quaternion::SlerpUnclamped(a, b, t);
+    float theta = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
+    float s = std::sin(theta);
+    float wa = std::sin((1.0f - t) * theta) / s, wb = std::sin(t * theta) / s;
+    return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .Normalized();
+  };
+  const float angles[] = {0.0f, -0.0f, 90.0f, -90.0f, 180.0f, 12.5f, -47.25f, 135.0f, 1e-3f};
+  std::vector<Quaternion> qs;
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : angles) qs.push_back(Quaternion::Euler(x, y, z));
+  qs.push_back({0.0f, -0.0f, 0.0f, -1.0f});
+  qs.push_back({0.5f, 0.5f, -0.5f, 0.5f});
+  for (const Quaternion& a : qs)
+    for (const Quaternion& b : qs)
+      for (float t : {1.0f, 0.5f}) {
+        Quaternion fast = Quaternion::SlerpUnclamped(a, b, t), plain = general(a, b, t);
+        ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << t;
       }
 }
