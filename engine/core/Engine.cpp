@@ -207,6 +207,7 @@ void Engine::TearDown(const std::vector<SceneObject*>& roots) {
   auto leaving = [](const Component* c) { return c->leaving_; };
   std::erase_if(components_, leaving);
   std::erase_if(scripts_, leaving);
+  for (auto* list : {&tickScripts_, &physicsTickScripts_, &guiScripts_}) std::erase_if(*list, leaving);
   for (int k = 0; k < MAX_KINDS; ++k)
     if (kinds & (KindMask{1} << k)) std::erase_if(kindLists_[static_cast<size_t>(k)], leaving);
   for (SceneObject* r : roots) objectCount_ -= CountObjects(r);
@@ -251,7 +252,11 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::Unlist(Component* c) {
   std::erase(components_, c);
-  if (c->IsKind<Script>()) std::erase(scripts_, static_cast<Script*>(c));
+  if (c->IsKind<Script>()) {
+    auto* s = static_cast<Script*>(c);
+    std::erase(scripts_, s);
+    for (auto* list : {&tickScripts_, &physicsTickScripts_, &guiScripts_}) std::erase(*list, s);
+  }
   for (int k = 0; k < MAX_KINDS; ++k)
     if (c->kinds_ & (KindMask{1} << k)) std::erase(kindLists_[static_cast<size_t>(k)], c);
 }
@@ -283,6 +288,9 @@ void Engine::OnComponentAttached(Component& c) {
   if (!c.IsKind<Script>()) return;
   auto* s = static_cast<Script*>(&c);
   scripts_.push_back(s);
+  tickScripts_.push_back(s);
+  physicsTickScripts_.push_back(s);
+  guiScripts_.push_back(s);
   if (HooksDeferred() || !c.object_->ActiveInHierarchy() || c.marked_) return;
   CreateScript(*s);
   EnableScript(*s);
@@ -374,30 +382,36 @@ void Engine::RunStartPoint() {
   }
 }
 
-void Engine::RunPhysicsTicks() {
-  size_t n = scripts_.size();
-  for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
-    Script* s = scripts_[i];
-    if (s && s->Has(Script::PLAIN_PHYSICS_TICK) && Eligible(s))
-      SafeCall(s, "physics tick", [&] { s->OnPhysicsTick(); });
+// The list may grow while the pass runs (a hook attaches a script): the new ones wait for the
+// next pass. A script found plain is dropped at the end of the pass, not right after its call:
+// the call may have torn it down, and the lists with it.
+template <class Call>
+void Engine::RunHookPass(std::vector<Script*>& list, uint8_t hook, const char* name, Call&& call) {
+  size_t n = list.size();
+  bool sawPlain = false;
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    Script* s = list[i];
+    if (!s->Has(hook)) {
+      sawPlain = true;
+      continue;
+    }
+    if (Eligible(s)) SafeCall(s, name, [&] { call(s); });
   }
+  if (sawPlain) std::erase_if(list, [hook](const Script* s) { return !s->Has(hook); });
+}
+
+void Engine::RunPhysicsTicks() {
+  RunHookPass(physicsTickScripts_, Script::PLAIN_PHYSICS_TICK, "physics tick",
+              [](Script* s) { s->OnPhysicsTick(); });
 }
 
 void Engine::RunFrameTicks() {
-  size_t n = scripts_.size();
-  for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
-    Script* s = scripts_[i];
-    if (s && s->Has(Script::PLAIN_TICK) && Eligible(s)) SafeCall(s, "frame tick", [&] { s->OnTick(); });
-  }
+  RunHookPass(tickScripts_, Script::PLAIN_TICK, "frame tick", [](Script* s) { s->OnTick(); });
 }
 
 void Engine::RunGuiPass() {
   for (auto& m : modules_) m->OnGuiBegin();
-  size_t n = scripts_.size();
-  for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
-    Script* s = scripts_[i];
-    if (s && s->Has(Script::PLAIN_GUI) && Eligible(s)) SafeCall(s, "gui", [&] { s->OnGui(); });
-  }
+  RunHookPass(guiScripts_, Script::PLAIN_GUI, "gui", [](Script* s) { s->OnGui(); });
   for (auto& m : modules_) m->OnGuiEnd();
 }
 
