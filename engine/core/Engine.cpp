@@ -556,8 +556,9 @@ void Engine::Frame(double unscaledDt) {
     return;
   }
   // The phases run back to back, each timed as a lap from the end of the one before; the
-  // scripts' share is the sum of its laps.
-  stats_.BeginFrame(FramePhase::Scripts);
+  // scripts' share is the sum of its laps. A phase with nothing to do this frame is left out,
+  // and two laps of one phase in a row are one: a clock read costs more than an empty phase.
+  stats_.BeginFrame(pendingLoad_ >= 0 ? FramePhase::Scripts : FramePhase::Ui);
   int steps = time_.BeginFrame(unscaledDt);
   if (pendingLoad_ >= 0) DoLoad();
 
@@ -566,12 +567,15 @@ void Engine::Frame(double unscaledDt) {
   input_.Snapshot();
   for (auto& m : modules_) m->OnInputSnapshot();
 
-  stats_.Lap(FramePhase::Scripts);
-  for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);
-  DeliverPause();
-  RunStartPoint();
+  std::vector<std::function<void()>> callbacks = mainThread_.Take();
+  if (!callbacks.empty() || !pauseEvents_.empty() || !startQueue_.empty()) {
+    stats_.Lap(FramePhase::Scripts);
+    for (auto& fn : callbacks) SafeCall(nullptr, "main-thread callback", fn);
+    DeliverPause();
+    RunStartPoint();
+  }
 
-  stats_.Lap(FramePhase::Physics);
+  if (steps > 0) stats_.Lap(FramePhase::Physics);
   for (int i = 0; i < steps; ++i) {
     time_.SetInPhysics(true);
     RunPhysicsTicks();
@@ -581,8 +585,10 @@ void Engine::Frame(double unscaledDt) {
   }
 
   // Scripts created by the physics callbacks start before anything else sees them.
-  stats_.Lap(FramePhase::Scripts);
-  RunStartPoint();
+  if (!startQueue_.empty()) {
+    stats_.Lap(FramePhase::Scripts);
+    RunStartPoint();
+  }
 
   stats_.Lap(FramePhase::Ui);
   for (auto& m : modules_) m->OnUiEvents();
@@ -597,8 +603,10 @@ void Engine::Frame(double unscaledDt) {
   stats_.Lap(FramePhase::Animation);
   for (auto& m : modules_) m->OnAnimate(time_.DeltaTime());
 
-  stats_.Lap(FramePhase::Scripts);
-  DestroyMarked();
+  if (DestructionPending()) {
+    stats_.Lap(FramePhase::Scripts);
+    DestroyMarked();
+  }
 
   stats_.Lap(FramePhase::Render);
   for (auto& m : modules_) m->OnRender();

@@ -251,6 +251,7 @@ class Engine {
   void DeliverPause();
   void FrozenFrame();
   void DestroyMarked();
+  bool DestructionPending() const { return !destroyObjects_.empty() || !destroyComponents_.empty(); }
   void DestroyNow(SceneObject* obj);
   void DestroyComponentNow(Component* c);
   void MarkSubtree(SceneObject* obj);
