@@ -43,6 +43,20 @@ Vector2 UiRect::ParentSize() const {
 }
 
 Vector2 UiRect::Size() const {
+  Engine& engine = Object().GetEngine();
+  const Input& in = engine.GetInput();
+  if (sizeEdits_ != layoutEdits_ || sizeHierarchy_ != engine.HierarchyVersion() ||
+      sizeWidth_ != in.ScreenWidth() || sizeHeight_ != in.ScreenHeight()) {
+    size_ = ComputeSize();
+    sizeEdits_ = layoutEdits_;
+    sizeHierarchy_ = engine.HierarchyVersion();
+    sizeWidth_ = in.ScreenWidth();
+    sizeHeight_ = in.ScreenHeight();
+  }
+  return size_;
+}
+
+Vector2 UiRect::ComputeSize() const {
   if (const auto* root = Object().GetComponent<UiRoot>()) return root->CanvasSize();
   Vector2 ps = ParentSize();
   return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,

@@ -98,6 +98,7 @@ class UiRect : public Component {
   void Edit(F&& change) {
     Sync();
     change();
+    ++layoutEdits_;
     SyncSelf();
     InvalidateLayout();
   }
@@ -111,6 +112,17 @@ class UiRect : public Component {
   mutable Vector3 syncedLocal_;
   mutable Vector2 syncedRef_;
   mutable bool synced_ = false;
+  // Size() as last worked out, and what it was worked out from: the hierarchy (a new parent, a
+  // rectangle or root added or gone), the layout fields of every rectangle, and the screen.
+  Vector2 ComputeSize() const;
+  mutable Vector2 size_;
+  mutable uint64_t sizeHierarchy_ = 0;
+  mutable uint64_t sizeEdits_ = 0;
+  mutable int sizeWidth_ = -1;
+  mutable int sizeHeight_ = -1;
+  // Bumped by every change of any rectangle's layout fields (all engines share it: a change in
+  // one only costs the others a recomputation).
+  static inline uint64_t layoutEdits_ = 1;
 };
 
 }  // namespace engine

@@ -145,3 +145,52 @@ TEST(UiRect, ReparentingKeepsTheCornersWhereTheyWere) {
   Vector2 expected{100 + 200 + 10 - (1080 - 200), 100 + 200 + 20 - (1920 - 200)};
   ExpectNear(item->GetComponent<UiRect>()->AnchoredPosition(), expected);
 }
+
+TEST(UiRect, SizesFollowEveryChangeAboveThemRightAfterAReadOfTheOldOne) {
+  struct Case {
+    const char* what;
+    std::function<void(UiScene&, SceneObject* panel, SceneObject* other, SceneObject* leaf)> change;
+    Vector2 leafSize;  // the leaf stretches over its parent, inset by 10 on every side
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](UiScene&, SceneObject*, SceneObject*, SceneObject*) {}, {380, 180}},
+      {"the parent's size",
+       [](UiScene&, SceneObject* p, SceneObject*, SceneObject*) {
+         p->GetComponent<UiRect>()->SetSizeDelta({300, 50});
+       },
+       {280, 30}},
+      {"the parent's anchors",
+       [](UiScene&, SceneObject* p, SceneObject*, SceneObject*) {
+         p->GetComponent<UiRect>()->SetAnchors({0, 0}, {0.5f, 0});
+       },
+       {920, 180}},
+      {"a new parent",
+       [](UiScene&, SceneObject*, SceneObject* o, SceneObject* l) { l->SetParent(o); },
+       {80, 60}},
+      {"the screen (the root above stretches)",
+       [](UiScene& s, SceneObject* p, SceneObject*, SceneObject*) {
+         p->GetComponent<UiRect>()->Stretch(0.0f);
+         s.engine.GetInput().SetScreenSize(540, 1122);
+       },
+       {1060, 2224}},
+      {"the parent's rectangle gone (its origin, the leaf's own size delta)",
+       [](UiScene& s, SceneObject* p, SceneObject*, SceneObject*) {
+         s.engine.Destroy(p->GetComponent<UiRect>());
+         s.engine.Step();
+       },
+       {-20, -20}},
+  };
+  for (const Case& c : cases) {
+    UiScene s(1080, 1920);
+    SceneObject* panel = s.Rect("Panel", nullptr, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    SceneObject* other = s.Rect("Other", nullptr, {0.5f, 0.5f}, {0, 0}, {100, 80});
+    SceneObject* leaf = s.Stretched("Leaf", panel);
+    leaf->GetComponent<UiRect>()->Stretch(10.0f);
+    s.engine.Step();
+    UiRect* rect = leaf->GetComponent<UiRect>();
+    ExpectNear(rect->Size(), {380, 180});
+    c.change(s, panel, other, leaf);
+    SCOPED_TRACE(c.what);
+    ExpectNear(rect->Size(), c.leafSize);
+  }
+}
