@@ -26,10 +26,12 @@ void UiRect::OnHierarchyChanged() {
   InvalidateLayout();
 }
 
-void UiRect::OnActiveChanged(bool) { InvalidateLayout(); }
-
 void UiRect::InvalidateLayout() const {
   if (auto* ui = Object().GetEngine().Module<UiSystem>()) ui->InvalidateLayout();
+}
+
+void UiRect::InvalidateBelow() const {
+  if (Object().ChildCount() > 0) InvalidateLayout();
 }
 
 UiRect* UiRect::ParentRect() const {

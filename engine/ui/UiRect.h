@@ -83,7 +83,6 @@ class UiRect : public Component {
  protected:
   void OnAttached() override;
   void OnHierarchyChanged() override;
-  void OnActiveChanged(bool activeInHierarchy) override;
 
  private:
   friend class UiSystem;
@@ -93,14 +92,18 @@ class UiRect : public Component {
   void SyncSelf() const;
   // Tells the UI module that the rectangles below may have to follow.
   void InvalidateLayout() const;
+  // The same, when this rectangle has something below it.
+  void InvalidateBelow() const;
   // Edits a layout field: catches up with any object write first, then re-poses the object.
+  // Only what hangs below can be left behind (a rectangle is placed in its parent's): without
+  // children there is nothing for a layout to catch up with.
   template <class F>
   void Edit(F&& change) {
     Sync();
     change();
     ++layoutEdits_;
     SyncSelf();
-    InvalidateLayout();
+    InvalidateBelow();
   }
 
   Vector2 anchorMin_{0.5f, 0.5f};

@@ -194,3 +194,50 @@ TEST(UiRect, SizesFollowEveryChangeAboveThemRightAfterAReadOfTheOldOne) {
     ExpectNear(rect->Size(), c.leafSize);
   }
 }
+
+TEST(UiRect, OnlyChangesThatPlaceOtherRectanglesLayOutAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(UiScene&, SceneObject* panel, SceneObject* leaf)> change;
+    bool laysOut;
+    Vector3 leafPosition;  // read straight from the object after the next frame
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](UiScene&, SceneObject*, SceneObject*) {}, false, {740, 960, 0}},
+      {"the panel hidden and shown",
+       [](UiScene&, SceneObject* p, SceneObject*) {
+         p->SetActive(false);
+         p->SetActive(true);
+       },
+       false,
+       {740, 960, 0}},
+      {"the leaf moved through its rectangle",
+       [](UiScene&, SceneObject*, SceneObject* l) {
+         l->GetComponent<UiRect>()->SetAnchoredPosition({-50, 0});
+       },
+       false,
+       {690, 960, 0}},
+      {"the panel resized: the leaf keeps to its right edge",
+       [](UiScene&, SceneObject* p, SceneObject*) {
+         p->GetComponent<UiRect>()->SetSizeDelta({600, 200});
+       },
+       true,
+       {840, 960, 0}},
+      {"the leaf moved under the canvas",
+       [](UiScene& s, SceneObject*, SceneObject* l) { l->SetParent(s.rootObject); },
+       true,
+       {740, 960, 0}},
+  };
+  for (const Case& c : cases) {
+    UiScene s(1080, 1920);
+    SceneObject* panel = s.Rect("Panel", nullptr, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    SceneObject* leaf = s.Rect("Leaf", panel, {1, 0.5f}, {0, 0}, {20, 20});
+    s.engine.Step();
+    int64_t before = s.ui->LayoutCount();
+    c.change(s, panel, leaf);
+    s.engine.Step();
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(s.ui->LayoutCount() - before, c.laysOut ? 1 : 0);
+    ExpectNear(leaf->Position(), c.leafPosition);
+  }
+}
