@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <typeindex>
+#include <typeinfo>
 
 #include "engine/core/Assets.h"
 #include "engine/core/MemoryPreferences.h"
@@ -288,9 +290,13 @@ void Engine::OnComponentAttached(Component& c) {
   if (!c.IsKind<Script>()) return;
   auto* s = static_cast<Script*>(&c);
   scripts_.push_back(s);
-  tickScripts_.push_back(s);
-  physicsTickScripts_.push_back(s);
-  guiScripts_.push_back(s);
+  // A type seen to leave a hook as it is leaves it so on every instance: such a script never
+  // joins that hook's list.
+  if (auto known = plainByType_.find(std::type_index(typeid(*s))); known != plainByType_.end())
+    s->plainHooks_ |= known->second;
+  if (s->Has(Script::PLAIN_TICK)) tickScripts_.push_back(s);
+  if (s->Has(Script::PLAIN_PHYSICS_TICK)) physicsTickScripts_.push_back(s);
+  if (s->Has(Script::PLAIN_GUI)) guiScripts_.push_back(s);
   if (HooksDeferred() || !c.object_->ActiveInHierarchy() || c.marked_) return;
   CreateScript(*s);
   EnableScript(*s);
@@ -393,6 +399,7 @@ void Engine::RunHookPass(std::vector<Script*>& list, uint8_t hook, const char* n
     Script* s = list[i];
     if (!s->Has(hook)) {
       sawPlain = true;
+      plainByType_[std::type_index(typeid(*s))] |= hook;
       continue;
     }
     if (Eligible(s)) SafeCall(s, name, [&] { call(s); });

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -305,6 +306,8 @@ class Engine {
   std::vector<Script*> tickScripts_;
   std::vector<Script*> physicsTickScripts_;
   std::vector<Script*> guiScripts_;
+  // The per-frame hooks each script type has been seen to leave as they are in Script.
+  std::unordered_map<std::type_index, uint8_t> plainByType_;
   std::vector<Handle<Script>> startQueue_;
   std::vector<Handle<SceneObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;

@@ -401,4 +401,7 @@ TEST_F(HookTest, TheTickPassWalksOnlyTickingScriptsInCreationOrderAcrossChanges)
   e.Destroy(w);
   e.Step();
   EXPECT_EQ(e.FrameTickListSize(), 2u);
+  // Its type is known to have no tick: a new plain script does not even join.
+  e.CreateObject("P")->AddComponent<Plain>();
+  EXPECT_EQ(e.FrameTickListSize(), 2u);
 }
