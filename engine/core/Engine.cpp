@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <typeindex>
+#include <typeinfo>
 
 #include "engine/core/Assets.h"
 #include "engine/core/MemoryPreferences.h"
@@ -207,6 +209,7 @@ void Engine::TearDown(const std::vector<SceneObject*>& roots) {
   auto leaving = [](const Component* c) { return c->leaving_; };
   std::erase_if(components_, leaving);
   std::erase_if(scripts_, leaving);
+  for (auto* list : {&tickScripts_, &physicsTickScripts_, &guiScripts_}) std::erase_if(*list, leaving);
   for (int k = 0; k < MAX_KINDS; ++k)
     if (kinds & (KindMask{1} << k)) std::erase_if(kindLists_[static_cast<size_t>(k)], leaving);
   for (SceneObject* r : roots) objectCount_ -= CountObjects(r);
@@ -251,7 +254,11 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::Unlist(Component* c) {
   std::erase(components_, c);
-  if (c->IsKind<Script>()) std::erase(scripts_, static_cast<Script*>(c));
+  if (c->IsKind<Script>()) {
+    auto* s = static_cast<Script*>(c);
+    std::erase(scripts_, s);
+    for (auto* list : {&tickScripts_, &physicsTickScripts_, &guiScripts_}) std::erase(*list, s);
+  }
   for (int k = 0; k < MAX_KINDS; ++k)
     if (c->kinds_ & (KindMask{1} << k)) std::erase(kindLists_[static_cast<size_t>(k)], c);
 }
@@ -283,6 +290,13 @@ void Engine::OnComponentAttached(Component& c) {
   if (!c.IsKind<Script>()) return;
   auto* s = static_cast<Script*>(&c);
   scripts_.push_back(s);
+  // A type seen to leave a hook as it is leaves it so on every instance: such a script never
+  // joins that hook's list.
+  if (auto known = plainByType_.find(std::type_index(typeid(*s))); known != plainByType_.end())
+    s->plainHooks_ |= known->second;
+  if (s->Has(Script::PLAIN_TICK)) tickScripts_.push_back(s);
+  if (s->Has(Script::PLAIN_PHYSICS_TICK)) physicsTickScripts_.push_back(s);
+  if (s->Has(Script::PLAIN_GUI)) guiScripts_.push_back(s);
   if (HooksDeferred() || !c.object_->ActiveInHierarchy() || c.marked_) return;
   CreateScript(*s);
   EnableScript(*s);
@@ -374,30 +388,37 @@ void Engine::RunStartPoint() {
   }
 }
 
-void Engine::RunPhysicsTicks() {
-  size_t n = scripts_.size();
-  for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
-    Script* s = scripts_[i];
-    if (s && s->Has(Script::PLAIN_PHYSICS_TICK) && Eligible(s))
-      SafeCall(s, "physics tick", [&] { s->OnPhysicsTick(); });
+// The list may grow while the pass runs (a hook attaches a script): the new ones wait for the
+// next pass. A script found plain is dropped at the end of the pass, not right after its call:
+// the call may have torn it down, and the lists with it.
+template <class Call>
+void Engine::RunHookPass(std::vector<Script*>& list, uint8_t hook, const char* name, Call&& call) {
+  size_t n = list.size();
+  bool sawPlain = false;
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    Script* s = list[i];
+    if (!s->Has(hook)) {
+      sawPlain = true;
+      plainByType_[std::type_index(typeid(*s))] |= hook;
+      continue;
+    }
+    if (Eligible(s)) SafeCall(s, name, [&] { call(s); });
   }
+  if (sawPlain) std::erase_if(list, [hook](const Script* s) { return !s->Has(hook); });
+}
+
+void Engine::RunPhysicsTicks() {
+  RunHookPass(physicsTickScripts_, Script::PLAIN_PHYSICS_TICK, "physics tick",
+              [](Script* s) { s->OnPhysicsTick(); });
 }
 
 void Engine::RunFrameTicks() {
-  size_t n = scripts_.size();
-  for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
-    Script* s = scripts_[i];
-    if (s && s->Has(Script::PLAIN_TICK) && Eligible(s)) SafeCall(s, "frame tick", [&] { s->OnTick(); });
-  }
+  RunHookPass(tickScripts_, Script::PLAIN_TICK, "frame tick", [](Script* s) { s->OnTick(); });
 }
 
 void Engine::RunGuiPass() {
   for (auto& m : modules_) m->OnGuiBegin();
-  size_t n = scripts_.size();
-  for (size_t i = 0; i < n && i < scripts_.size(); ++i) {
-    Script* s = scripts_[i];
-    if (s && s->Has(Script::PLAIN_GUI) && Eligible(s)) SafeCall(s, "gui", [&] { s->OnGui(); });
-  }
+  RunHookPass(guiScripts_, Script::PLAIN_GUI, "gui", [](Script* s) { s->OnGui(); });
   for (auto& m : modules_) m->OnGuiEnd();
 }
 
@@ -542,8 +563,9 @@ void Engine::Frame(double unscaledDt) {
     return;
   }
   // The phases run back to back, each timed as a lap from the end of the one before; the
-  // scripts' share is the sum of its laps.
-  stats_.BeginFrame(FramePhase::Scripts);
+  // scripts' share is the sum of its laps. A phase with nothing to do this frame is left out,
+  // and two laps of one phase in a row are one: a clock read costs more than an empty phase.
+  stats_.BeginFrame(pendingLoad_ >= 0 ? FramePhase::Scripts : FramePhase::Ui);
   int steps = time_.BeginFrame(unscaledDt);
   if (pendingLoad_ >= 0) DoLoad();
 
@@ -552,12 +574,15 @@ void Engine::Frame(double unscaledDt) {
   input_.Snapshot();
   for (auto& m : modules_) m->OnInputSnapshot();
 
-  stats_.Lap(FramePhase::Scripts);
-  for (auto& fn : mainThread_.Take()) SafeCall(nullptr, "main-thread callback", fn);
-  DeliverPause();
-  RunStartPoint();
+  std::vector<std::function<void()>> callbacks = mainThread_.Take();
+  if (!callbacks.empty() || !pauseEvents_.empty() || !startQueue_.empty()) {
+    stats_.Lap(FramePhase::Scripts);
+    for (auto& fn : callbacks) SafeCall(nullptr, "main-thread callback", fn);
+    DeliverPause();
+    RunStartPoint();
+  }
 
-  stats_.Lap(FramePhase::Physics);
+  if (steps > 0) stats_.Lap(FramePhase::Physics);
   for (int i = 0; i < steps; ++i) {
     time_.SetInPhysics(true);
     RunPhysicsTicks();
@@ -567,8 +592,10 @@ void Engine::Frame(double unscaledDt) {
   }
 
   // Scripts created by the physics callbacks start before anything else sees them.
-  stats_.Lap(FramePhase::Scripts);
-  RunStartPoint();
+  if (!startQueue_.empty()) {
+    stats_.Lap(FramePhase::Scripts);
+    RunStartPoint();
+  }
 
   stats_.Lap(FramePhase::Ui);
   for (auto& m : modules_) m->OnUiEvents();
@@ -583,8 +610,10 @@ void Engine::Frame(double unscaledDt) {
   stats_.Lap(FramePhase::Animation);
   for (auto& m : modules_) m->OnAnimate(time_.DeltaTime());
 
-  stats_.Lap(FramePhase::Scripts);
-  DestroyMarked();
+  if (DestructionPending()) {
+    stats_.Lap(FramePhase::Scripts);
+    DestroyMarked();
+  }
 
   stats_.Lap(FramePhase::Render);
   for (auto& m : modules_) m->OnRender();

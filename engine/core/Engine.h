@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -167,6 +168,9 @@ class Engine {
   // an object's activation in the hierarchy changes: the result of a hierarchy walk (the
   // components below an object, active ones only or all) holds while it stays the same.
   uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+  // The scripts the next frame-tick pass walks: those with a tick of their own, and those not
+  // yet ticked once (a plain one is dropped at its first pass).
+  size_t FrameTickListSize() const { return tickScripts_.size(); }
 
   // Scenes. Loads are requests, done at the start of the next frame; several requests in one
   // frame give one load.
@@ -242,9 +246,13 @@ class Engine {
   void RunPhysicsTicks();
   void RunFrameTicks();
   void RunGuiPass();
+  // One pass of a per-frame hook over its list, in creation order.
+  template <class Call>
+  void RunHookPass(std::vector<Script*>& list, uint8_t hook, const char* name, Call&& call);
   void DeliverPause();
   void FrozenFrame();
   void DestroyMarked();
+  bool DestructionPending() const { return !destroyObjects_.empty() || !destroyComponents_.empty(); }
   void DestroyNow(SceneObject* obj);
   void DestroyComponentNow(Component* c);
   void MarkSubtree(SceneObject* obj);
@@ -293,6 +301,13 @@ class Engine {
   std::vector<Component*> components_;  // creation order
   std::vector<std::vector<Component*>> kindLists_ = std::vector<std::vector<Component*>>(MAX_KINDS);
   std::vector<Script*> scripts_;
+  // Per per-frame hook, the scripts not yet seen to leave it as it is in Script (in creation
+  // order, like scripts_): a pass walks only these, and drops the ones found plain.
+  std::vector<Script*> tickScripts_;
+  std::vector<Script*> physicsTickScripts_;
+  std::vector<Script*> guiScripts_;
+  // The per-frame hooks each script type has been seen to leave as they are in Script.
+  std::unordered_map<std::type_index, uint8_t> plainByType_;
   std::vector<Handle<Script>> startQueue_;
   std::vector<Handle<SceneObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;

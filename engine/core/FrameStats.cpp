@@ -75,7 +75,7 @@ double DurationHistogram::Quantile(double q) const {
 FrameStats::FrameStats() : startWall_(Clock::now()), frameStart_(startWall_) {}
 
 void FrameStats::BeginFrame() {
-  frameStart_ = Clock::now();
+  frameStart_ = Read();
   current_.fill(0.0);
   lapPhase_ = -1;
 }
@@ -92,19 +92,19 @@ void FrameStats::CloseLap(Clock::time_point now) {
   lapStart_ = stepStart_ = now;
 }
 
-void FrameStats::Lap(FramePhase next) {
-  CloseLap(Clock::now());
+void FrameStats::LapTo(FramePhase next) {
+  CloseLap(Read());
   lapPhase_ = static_cast<int>(next);
 }
 
 void FrameStats::LapPhysicsStep() {
-  Clock::time_point now = Clock::now();
+  Clock::time_point now = Read();
   AddPhysicsStep(std::chrono::duration<double>(now - stepStart_).count());
   stepStart_ = now;
 }
 
 void FrameStats::EndFrame() {
-  Clock::time_point end = Clock::now();
+  Clock::time_point end = Read();
   CloseLap(end);
   lapPhase_ = -1;
   double total = std::chrono::duration<double>(end - frameStart_).count();

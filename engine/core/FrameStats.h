@@ -51,9 +51,12 @@ class FrameStats {
   void EndFrame();
   // Phases back to back, one clock read per boundary (the end of one phase is the start of the
   // next): BeginFrame(first) opens the first, Lap closes the phase under way and opens the next,
-  // and EndFrame closes the last with the frame itself, so the phases add up to the frame.
+  // and EndFrame closes the last with the frame itself, so the phases add up to the frame. A lap
+  // into the phase already under way is no boundary: it reads no clock and the lap goes on.
   void BeginFrame(FramePhase first);
-  void Lap(FramePhase next);
+  void Lap(FramePhase next) {
+    if (static_cast<int>(next) != lapPhase_) LapTo(next);
+  }
   // Closes a physics step in the phase under way; the next step starts where it ended (the first
   // one where the phase did).
   void LapPhysicsStep();
@@ -85,12 +88,14 @@ class FrameStats {
   // scripts' scope are in).
   const std::array<double, PHASES>& CurrentFrame() const { return current_; }
   nlohmann::json Report() const;
+  // Clock reads taken for the frames so far (the accounting's own cost).
+  int64_t ClockReads() const { return clockReads_; }
   bool WriteReport(const std::string& path) const;
 
   class Scope {
    public:
-    Scope(FrameStats& s, FramePhase p) : stats_(s), phase_(p), start_(Clock::now()) {}
-    ~Scope() { stats_.AddPhase(phase_, std::chrono::duration<double>(Clock::now() - start_).count()); }
+    Scope(FrameStats& s, FramePhase p) : stats_(s), phase_(p), start_(s.Read()) {}
+    ~Scope() { stats_.AddPhase(phase_, std::chrono::duration<double>(stats_.Read() - start_).count()); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
@@ -107,6 +112,11 @@ class FrameStats {
     float frameSeconds;
   };
   void CloseLap(Clock::time_point now);
+  Clock::time_point Read() {
+    ++clockReads_;
+    return Clock::now();
+  }
+  void LapTo(FramePhase next);
 
   Clock::time_point startWall_;
   Clock::time_point frameStart_;
@@ -125,6 +135,7 @@ class FrameStats {
   int64_t awakeBodiesMax_ = 0;
   std::vector<SceneLoad> sceneLoads_;
   bool loadThisFrame_ = false;
+  int64_t clockReads_ = 0;
   nlohmann::json entries_ = nlohmann::json::object();
 };
 

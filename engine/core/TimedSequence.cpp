@@ -245,9 +245,11 @@ bool SequenceScheduler::Due(const SequenceRecord* r) const {
 void SequenceScheduler::RunSequencePhase() {
   // Order of last resumption or start: the records resumed or started in this phase move to the
   // back, in the order that happened. Sequences started here first resume in a later frame.
-  std::vector<SequenceRecord*> snapshot = std::move(order_);
-  order_.clear();
-  std::vector<SequenceRecord*> kept;
+  // The three lists trade their buffers from frame to frame: no allocation once they have grown.
+  std::vector<SequenceRecord*> snapshot = std::move(phaseSnapshot_);
+  snapshot.swap(order_);  // order_ takes the empty buffer
+  std::vector<SequenceRecord*> kept = std::move(phaseKept_);
+  kept.clear();
   kept.reserve(snapshot.size());
   ++depth_;  // stops inside the phase only mark; the sweep runs once at the end
   for (SequenceRecord* r : snapshot) {
@@ -274,7 +276,11 @@ void SequenceScheduler::RunSequencePhase() {
   }
   --depth_;
   kept.insert(kept.end(), order_.begin(), order_.end());
-  order_ = std::move(kept);
+  order_.swap(kept);
+  kept.clear();
+  phaseKept_ = std::move(kept);
+  snapshot.clear();
+  phaseSnapshot_ = std::move(snapshot);
   sweepPending_ = true;
   SweepIfIdle();
 }

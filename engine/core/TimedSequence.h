@@ -217,7 +217,9 @@ class SequenceScheduler {
   int depth_ = 0;  // sequence bodies on the call stack
   bool sweepPending_ = false;
   std::vector<std::unique_ptr<SequenceRecord>> records_;
-  std::vector<SequenceRecord*> order_;  // order of last resumption or start
+  std::vector<SequenceRecord*> order_;          // order of last resumption or start
+  std::vector<SequenceRecord*> phaseSnapshot_;  // spare buffers of the sequence phase
+  std::vector<SequenceRecord*> phaseKept_;
   std::vector<DelayedCall> calls_;
 };
 

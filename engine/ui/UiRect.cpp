@@ -26,10 +26,12 @@ void UiRect::OnHierarchyChanged() {
   InvalidateLayout();
 }
 
-void UiRect::OnActiveChanged(bool) { InvalidateLayout(); }
-
 void UiRect::InvalidateLayout() const {
   if (auto* ui = Object().GetEngine().Module<UiSystem>()) ui->InvalidateLayout();
+}
+
+void UiRect::InvalidateBelow() const {
+  if (Object().ChildCount() > 0) InvalidateLayout();
 }
 
 UiRect* UiRect::ParentRect() const {
@@ -43,6 +45,20 @@ Vector2 UiRect::ParentSize() const {
 }
 
 Vector2 UiRect::Size() const {
+  Engine& engine = Object().GetEngine();
+  const Input& in = engine.GetInput();
+  if (sizeEdits_ != layoutEdits_ || sizeHierarchy_ != engine.HierarchyVersion() ||
+      sizeWidth_ != in.ScreenWidth() || sizeHeight_ != in.ScreenHeight()) {
+    size_ = ComputeSize();
+    sizeEdits_ = layoutEdits_;
+    sizeHierarchy_ = engine.HierarchyVersion();
+    sizeWidth_ = in.ScreenWidth();
+    sizeHeight_ = in.ScreenHeight();
+  }
+  return size_;
+}
+
+Vector2 UiRect::ComputeSize() const {
   if (const auto* root = Object().GetComponent<UiRoot>()) return root->CanvasSize();
   Vector2 ps = ParentSize();
   return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,

@@ -83,7 +83,6 @@ class UiRect : public Component {
  protected:
   void OnAttached() override;
   void OnHierarchyChanged() override;
-  void OnActiveChanged(bool activeInHierarchy) override;
 
  private:
   friend class UiSystem;
@@ -93,13 +92,18 @@ class UiRect : public Component {
   void SyncSelf() const;
   // Tells the UI module that the rectangles below may have to follow.
   void InvalidateLayout() const;
+  // The same, when this rectangle has something below it.
+  void InvalidateBelow() const;
   // Edits a layout field: catches up with any object write first, then re-poses the object.
+  // Only what hangs below can be left behind (a rectangle is placed in its parent's): without
+  // children there is nothing for a layout to catch up with.
   template <class F>
   void Edit(F&& change) {
     Sync();
     change();
+    ++layoutEdits_;
     SyncSelf();
-    InvalidateLayout();
+    InvalidateBelow();
   }
 
   Vector2 anchorMin_{0.5f, 0.5f};
@@ -111,6 +115,17 @@ class UiRect : public Component {
   mutable Vector3 syncedLocal_;
   mutable Vector2 syncedRef_;
   mutable bool synced_ = false;
+  // Size() as last worked out, and what it was worked out from: the hierarchy (a new parent, a
+  // rectangle or root added or gone), the layout fields of every rectangle, and the screen.
+  Vector2 ComputeSize() const;
+  mutable Vector2 size_;
+  mutable uint64_t sizeHierarchy_ = 0;
+  mutable uint64_t sizeEdits_ = 0;
+  mutable int sizeWidth_ = -1;
+  mutable int sizeHeight_ = -1;
+  // Bumped by every change of any rectangle's layout fields (all engines share it: a change in
+  // one only costs the others a recomputation).
+  static inline uint64_t layoutEdits_ = 1;
 };
 
 }  // namespace engine

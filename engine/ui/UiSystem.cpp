@@ -163,6 +163,7 @@ std::vector<UiRoot*> UiSystem::ScreenRoots() const {
 
 void UiSystem::Layout() {
   layoutDirty_ = false;
+  ++layoutCount_;
   const Input& in = engine_.GetInput();
   layoutWidth_ = in.ScreenWidth();
   layoutHeight_ = in.ScreenHeight();

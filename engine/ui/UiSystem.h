@@ -3,8 +3,9 @@
 // The UI module: layout, pointer routing, drawing and the immediate-mode labels.
 //
 // Per frame:
-// - input snapshot: rectangles are brought up to date when one of them, the hierarchy, an
-//   activation or the screen size changed since the last layout, then a press is hit-tested:
+// - input snapshot: rectangles are brought up to date when a rectangle with children, the
+//   hierarchy or the screen size changed since the last layout (activation places nothing:
+//   inactive rectangles are laid out too), then a press is hit-tested:
 //   the topmost pointer target under the pointer, in draw order (hierarchy order, later on
 //   top), skipping anything under a panel group that does not block input or
 //   clipped away by a scroll view. The press belongs to the nearest enabled control on that
@@ -133,9 +134,11 @@ class UiSystem : public EngineModule {
 
   // Every rectangle of every screen root brought up to date, top-down.
   void Layout();
-  // A rectangle, the hierarchy or an activation changed: the next input snapshot lays out
-  // again (the screen size is watched by the module itself).
+  // A rectangle with children or the hierarchy changed: the next input snapshot lays out again
+  // (the screen size is watched by the module itself).
   void InvalidateLayout() { layoutDirty_ = true; }
+  // Layouts run so far (each walks every rectangle).
+  int64_t LayoutCount() const { return layoutCount_; }
 
   // --- the screen's safe area ---
   // Pixels at the top and bottom of the screen that a notch, a camera cut-out or the system's
@@ -191,6 +194,7 @@ class UiSystem : public EngineModule {
   bool blurPending_ = false;  // a press elsewhere ends the focus in the UI events phase
 
   bool layoutDirty_ = true;
+  int64_t layoutCount_ = 0;
   int layoutWidth_ = -1;  // the screen the last layout was for
   int layoutHeight_ = -1;
 

@@ -160,8 +160,20 @@ void PlayerController::StartDeselect(SceneObject* teammate, bool fast) {
   if (SceneObject* s = teammate->FindChild("Selection")) StartSequence(Deselect(s, fast), "Deselect");
 }
 
+const std::vector<PlayerCollider*>& PlayerController::Teammates() {
+  uint64_t version = GetEngine().HierarchyVersion();
+  if (!teammatesKnown_ || teammatesVersion_ != version) {
+    teammates_ = Object().GetComponentsInHierarchy<PlayerCollider>();
+    teammatesVersion_ = version;
+    teammatesKnown_ = true;
+  }
+  return teammates_;
+}
+
 void PlayerController::Selection(bool deselect) {
-  for (PlayerCollider* pc : Object().GetComponentsInHierarchy<PlayerCollider>()) {
+  // A copy: the sequences started below must not see the list change under them.
+  std::vector<PlayerCollider*> mates = Teammates();
+  for (PlayerCollider* pc : mates) {
     SceneObject* s = pc->Object().FindChild("Selection");
     if (&pc->Object() == curHolder.Get())
       SetTint(s, Color(1, 1, 1, 0.4f));

@@ -28,6 +28,7 @@ namespace game {
 
 class LevelManager;
 class DataController;
+class PlayerCollider;
 
 // How EndGame ends a play, spelled out at every call. All: everybody stops and goes idle;
 // AllButCarrier: the carrier's own animation (the throw, the touchdown run) goes on.
@@ -143,12 +144,19 @@ class PlayerController : public engine::Script {
   void ShotTapPhase();
   void PassFlightPhase();
   void Catch();
+  // The teammates' colliders below this object (active ones, in hierarchy order), walked again
+  // only when the hierarchy changed.
+  const std::vector<PlayerCollider*>& Teammates();
   // The ball driven into the ground and left to the physics.
   void Spike();
   void DropBall(bool stopTrail);
   void SetCarrierLayer1(float weight);
   engine::AnimationController* FirstController(SceneObject* obj) const;
   float Dt() const;
+
+  std::vector<PlayerCollider*> teammates_;
+  uint64_t teammatesVersion_ = 0;
+  bool teammatesKnown_ = false;
 };
 
 }  // namespace game

@@ -45,7 +45,8 @@ Vector3 PlayerController::ShotDirection(Vector3 ballPos, float aimX, float aimY)
 void PlayerController::StartAiming() {
   if (energy < 1.0f) return;
   startAiming = true;
-  for (PlayerCollider* pc : Object().GetComponentsInHierarchy<PlayerCollider>())
+  std::vector<PlayerCollider*> mates = Teammates();  // a copy, as in Selection
+  for (PlayerCollider* pc : mates)
     if (SceneObject* s = pc->Object().FindChild("Selection")) StartSequence(Deselect(s, false), "Deselect");
 }
 

@@ -68,7 +68,7 @@ void PlayerController::PassFlightPhase() {
 void PlayerController::Catch() {
   SceneObject* H = targetHolder.Get();
   // Nobody left to catch it.
-  if (Object().GetComponentsInHierarchy<PlayerCollider>().empty() && ball) {
+  if (Teammates().empty() && ball) {
     if (auto* mc = ball->GetComponentInHierarchy<MeshCollider>()) mc->SetTrigger(false);
     GetOrAddRigidBody(*ball);
     ball->Detach();

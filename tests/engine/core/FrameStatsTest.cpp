@@ -98,3 +98,42 @@ TEST(FrameStats, LappedPhasesAddUpToTheFrameAndStepsToTheirPhase) {
             phases[static_cast<size_t>(FramePhase::Physics)] * 1000.0);
   EXPECT_GT(r["physics"]["total_ms"].get<double>(), 0.0);
 }
+
+namespace {
+struct Busy : Script {
+  void OnTick() override {
+    if (destroyNext) GetEngine().Destroy(destroyNext);
+    destroyNext = nullptr;
+  }
+  SceneObject* destroyNext = nullptr;
+};
+}  // namespace
+
+TEST(FrameStats, AFrameReadsTheClockOnlyAtBoundariesBetweenPhasesThatRan) {
+  EngineConfig c;
+  c.fixedDt = 0.02;  // one physics step a frame
+  Engine e(c);
+  auto* busy = e.CreateObject("Busy")->AddComponent<Busy>();
+  e.Step(2);
+  struct Case {
+    const char* what;
+    double dt;
+    std::function<void()> before;
+    int64_t reads;
+  };
+  // A quiet frame: its start, ui -> physics, the step, physics -> ui (the input snapshot and
+  // the UI events are one lap), then scripts, sequences, animation, render, scripts (GUI),
+  // sequences (end of frame), scripts, and its end.
+  const std::vector<Case> cases = {
+      {"a quiet frame with one step", 0.02, [] {}, 12},
+      {"no step: the UI laps meet", 0.001, [] {}, 9},
+      {"a destruction after the animation", 0.02, [&] { busy->destroyNext = e.CreateObject("Gone"); }, 13},
+      {"a main-thread callback", 0.02, [&] { e.MainThread().Post([] {}); }, 13},
+  };
+  for (const Case& k : cases) {
+    k.before();
+    int64_t before = e.Stats().ClockReads();
+    e.Frame(k.dt);
+    EXPECT_EQ(e.Stats().ClockReads() - before, k.reads) << k.what;
+  }
+}

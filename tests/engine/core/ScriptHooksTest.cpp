@@ -362,3 +362,46 @@ TEST_F(HookTest, AFrozenFrameRunsOnlyPausesAndTheTicksThatAskForIt) {
   EXPECT_EQ(e.FindObject("Game"), nullptr) << "the waiting load ran";
   EXPECT_EQ(e.GetTime().FrameCount(), 2);
 }
+
+namespace {
+// A tick that, once, destroys a later script's object and attaches a new script behind it.
+struct Meddler : Recorder {
+  using Recorder::Recorder;
+  SceneObject* victim = nullptr;
+  void OnTick() override {
+    Recorder::OnTick();
+    if (!victim) return;
+    GetEngine().Destroy(victim);
+    victim = nullptr;
+    GetEngine().CreateObject("Late")->AddComponent<Recorder>("late");
+  }
+};
+}  // namespace
+
+TEST_F(HookTest, TheTickPassWalksOnlyTickingScriptsInCreationOrderAcrossChanges) {
+  std::vector<Plain*> plains;
+  for (int k = 0; k < 50; ++k) plains.push_back(e.CreateObject("P")->AddComponent<Plain>());
+  auto* m = e.CreateObject("M")->AddComponent<Meddler>("m");
+  for (int k = 0; k < 50; ++k) e.CreateObject("P")->AddComponent<Plain>();
+  SceneObject* vo = e.CreateObject("V");
+  vo->AddComponent<Recorder>("v");
+  auto* w = e.CreateObject("W")->AddComponent<Recorder>("w");
+  e.Step(2);
+  EXPECT_EQ(e.FrameTickListSize(), 3u);  // the plain ones are dropped once seen plain
+  Take();
+  w->SetEnabled(false);
+  m->victim = vo;
+  e.Step();  // "v" is marked by an earlier tick, "late" waits for the next pass
+  w->SetEnabled(true);
+  e.Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"w.disable@2", "m.physics@3", "v.physics@3", "m.tick@3",
+                                              "late.create@3", "late.enable@3", "v.disable@3", "v.destroy@3",
+                                              "w.enable@3", "late.start@4", "m.physics@4", "w.physics@4",
+                                              "late.physics@4", "m.tick@4", "w.tick@4", "late.tick@4"}));
+  e.Destroy(w);
+  e.Step();
+  EXPECT_EQ(e.FrameTickListSize(), 2u);
+  // Its type is known to have no tick: a new plain script does not even join.
+  e.CreateObject("P")->AddComponent<Plain>();
+  EXPECT_EQ(e.FrameTickListSize(), 2u);
+}

@@ -145,3 +145,99 @@ TEST(UiRect, ReparentingKeepsTheCornersWhereTheyWere) {
   Vector2 expected{100 + 200 + 10 - (1080 - 200), 100 + 200 + 20 - (1920 - 200)};
   ExpectNear(item->GetComponent<UiRect>()->AnchoredPosition(), expected);
 }
+
+TEST(UiRect, SizesFollowEveryChangeAboveThemRightAfterAReadOfTheOldOne) {
+  struct Case {
+    const char* what;
+    std::function<void(UiScene&, SceneObject* panel, SceneObject* other, SceneObject* leaf)> change;
+    Vector2 leafSize;  // the leaf stretches over its parent, inset by 10 on every side
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](UiScene&, SceneObject*, SceneObject*, SceneObject*) {}, {380, 180}},
+      {"the parent's size",
+       [](UiScene&, SceneObject* p, SceneObject*, SceneObject*) {
+         p->GetComponent<UiRect>()->SetSizeDelta({300, 50});
+       },
+       {280, 30}},
+      {"the parent's anchors",
+       [](UiScene&, SceneObject* p, SceneObject*, SceneObject*) {
+         p->GetComponent<UiRect>()->SetAnchors({0, 0}, {0.5f, 0});
+       },
+       {920, 180}},
+      {"a new parent",
+       [](UiScene&, SceneObject*, SceneObject* o, SceneObject* l) { l->SetParent(o); },
+       {80, 60}},
+      {"the screen (the root above stretches)",
+       [](UiScene& s, SceneObject* p, SceneObject*, SceneObject*) {
+         p->GetComponent<UiRect>()->Stretch(0.0f);
+         s.engine.GetInput().SetScreenSize(540, 1122);
+       },
+       {1060, 2224}},
+      {"the parent's rectangle gone (its origin, the leaf's own size delta)",
+       [](UiScene& s, SceneObject* p, SceneObject*, SceneObject*) {
+         s.engine.Destroy(p->GetComponent<UiRect>());
+         s.engine.Step();
+       },
+       {-20, -20}},
+  };
+  for (const Case& c : cases) {
+    UiScene s(1080, 1920);
+    SceneObject* panel = s.Rect("Panel", nullptr, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    SceneObject* other = s.Rect("Other", nullptr, {0.5f, 0.5f}, {0, 0}, {100, 80});
+    SceneObject* leaf = s.Stretched("Leaf", panel);
+    leaf->GetComponent<UiRect>()->Stretch(10.0f);
+    s.engine.Step();
+    UiRect* rect = leaf->GetComponent<UiRect>();
+    ExpectNear(rect->Size(), {380, 180});
+    c.change(s, panel, other, leaf);
+    SCOPED_TRACE(c.what);
+    ExpectNear(rect->Size(), c.leafSize);
+  }
+}
+
+TEST(UiRect, OnlyChangesThatPlaceOtherRectanglesLayOutAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(UiScene&, SceneObject* panel, SceneObject* leaf)> change;
+    bool laysOut;
+    Vector3 leafPosition;  // read straight from the object after the next frame
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](UiScene&, SceneObject*, SceneObject*) {}, false, {740, 960, 0}},
+      {"the panel hidden and shown",
+       [](UiScene&, SceneObject* p, SceneObject*) {
+         p->SetActive(false);
+         p->SetActive(true);
+       },
+       false,
+       {740, 960, 0}},
+      {"the leaf moved through its rectangle",
+       [](UiScene&, SceneObject*, SceneObject* l) {
+         l->GetComponent<UiRect>()->SetAnchoredPosition({-50, 0});
+       },
+       false,
+       {690, 960, 0}},
+      {"the panel resized: the leaf keeps to its right edge",
+       [](UiScene&, SceneObject* p, SceneObject*) {
+         p->GetComponent<UiRect>()->SetSizeDelta({600, 200});
+       },
+       true,
+       {840, 960, 0}},
+      {"the leaf moved under the canvas",
+       [](UiScene& s, SceneObject*, SceneObject* l) { l->SetParent(s.rootObject); },
+       true,
+       {740, 960, 0}},
+  };
+  for (const Case& c : cases) {
+    UiScene s(1080, 1920);
+    SceneObject* panel = s.Rect("Panel", nullptr, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    SceneObject* leaf = s.Rect("Leaf", panel, {1, 0.5f}, {0, 0}, {20, 20});
+    s.engine.Step();
+    int64_t before = s.ui->LayoutCount();
+    c.change(s, panel, leaf);
+    s.engine.Step();
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(s.ui->LayoutCount() - before, c.laysOut ? 1 : 0);
+    ExpectNear(leaf->Position(), c.leafPosition);
+  }
+}
