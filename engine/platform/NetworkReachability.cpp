@@ -1,9 +1,13 @@
 #include "engine/platform/NetworkReachability.h"
 
 #include <ifaddrs.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <map>
 
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <sys/socket.h>
 
@@ -43,8 +47,59 @@ Reachability OsNetworkReachability::Classify(const std::vector<NetworkInterfaceI
   return Reachability::NotReachable;
 }
 
+OsNetworkReachability::OsNetworkReachability() {
+  // Subscribed before the first listing, so that no change after it goes unseen.
+  int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+  if (fd < 0) return;
+  sockaddr_nl local{};
+  local.nl_family = AF_NETLINK;
+  local.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+    close(fd);
+    return;
+  }
+  watch_ = fd;
+}
+
+OsNetworkReachability::~OsNetworkReachability() {
+  if (watch_ >= 0) close(watch_);
+}
+
+unsigned OsNetworkReachability::WatchPort() const {
+  sockaddr_nl self{};
+  socklen_t size = sizeof self;
+  if (watch_ < 0 || getsockname(watch_, reinterpret_cast<sockaddr*>(&self), &size) != 0) return 0;
+  return self.nl_pid;
+}
+
+bool OsNetworkReachability::ChangedSinceLastLook() {
+  bool changed = false;
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = recv(watch_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) {
+      changed = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // Notices dropped for want of room say only that something changed.
+    if (n < 0 && errno == ENOBUFS) {
+      changed = true;
+      continue;
+    }
+    return changed;  // nothing more waiting (or the socket failed: keep the last answer)
+  }
+}
+
 Reachability OsNetworkReachability::Status() {
-  return offline_ ? Reachability::NotReachable : Classify(ListInterfaces());
+  if (offline_) return Reachability::NotReachable;
+  const bool changed = watch_ >= 0 ? ChangedSinceLastLook() : true;
+  if (!known_ || changed) {
+    last_ = Classify(ListInterfaces());
+    known_ = true;
+    ++listings_;
+  }
+  return last_;
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <sys/eventfd.h>
 
 #include "engine/core/Log.h"
@@ -64,6 +66,36 @@ TEST(OsNetworkReachability, ListsEachInterfaceOnce) {
       EXPECT_TRUE(i.loopback);
     }
   }
+}
+
+// Statuses in a row answer as a fresh listing would, and list again only after a notice: one
+// addressed to the watching socket stands in for the kernel's (sending one needs the right to
+// administer the network, which not every machine grants).
+TEST(OsNetworkReachability, ListsAgainOnlyAfterTheKernelSaysSomethingChanged) {
+  engine::OsNetworkReachability reach;
+  if (!reach.WatchesChanges()) GTEST_SKIP() << "no route-netlink socket here";
+  const engine::Reachability fresh =
+      engine::OsNetworkReachability::Classify(engine::OsNetworkReachability::ListInterfaces());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(reach.Status(), fresh);
+  EXPECT_EQ(reach.Listings(), 1);
+
+  int sender = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+  ASSERT_GE(sender, 0);
+  sockaddr_nl to{};
+  to.nl_family = AF_NETLINK;
+  to.nl_pid = reach.WatchPort();
+  nlmsghdr notice{};
+  notice.nlmsg_len = sizeof notice;
+  notice.nlmsg_type = RTM_NEWLINK;
+  const ssize_t sent = sendto(sender, &notice, sizeof notice, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  const int error = errno;
+  close(sender);
+  if (sent < 0 && (error == EPERM || error == EACCES)) GTEST_SKIP() << "may not send netlink notices here";
+  ASSERT_EQ(sent, static_cast<ssize_t>(sizeof notice)) << std::strerror(error);
+  EXPECT_EQ(reach.Status(), fresh);
+  EXPECT_EQ(reach.Listings(), 2);
+  EXPECT_EQ(reach.Status(), fresh);
+  EXPECT_EQ(reach.Listings(), 2);
 }
 
 struct LoopbackCase {
