@@ -1,6 +1,8 @@
 #include "engine/audio/Mixer.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -28,11 +33,71 @@ constexpr int FULL_SIDE = 255;  // a side's full share of a panned effect
 
 int Level(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MAX_LEVEL)); }
 
-// A decoded file: 16-bit stereo frames at the device's rate, interleaved.
+// A decoded file: 16-bit stereo frames at the device's rate, interleaved. A file already in
+// that format is mapped rather than read: its pages come in as the mix reaches them, so a long
+// tune costs nothing at start.
 struct Sound {
-  std::vector<int16_t> pcm;
-  size_t Frames() const { return pcm.size() / 2; }
+  const int16_t* pcm = nullptr;
+  size_t frames = 0;
+  std::vector<int16_t> owned;
+  void* map = nullptr;
+  size_t mapSize = 0;
+
+  Sound() = default;
+  Sound(const Sound&) = delete;
+  Sound& operator=(const Sound&) = delete;
+  ~Sound() {
+    if (map) munmap(map, mapSize);
+  }
+  size_t Frames() const { return frames; }
 };
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// The file mapped, when it is a plain PCM WAV of 16-bit stereo at `rate` on a little-endian
+// machine; nullptr for anything else, which SDL then decodes.
+std::unique_ptr<Sound> MapIfPlain(const std::string& file, int rate) {
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return nullptr;
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* map = MAP_FAILED;
+  const size_t size = fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+  if (size >= 44) map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return nullptr;
+  const auto* bytes = static_cast<const uint8_t*>(map);
+  bool plain = false;
+  size_t dataAt = 0, dataSize = 0;
+  if (std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0) {
+    bool format = false;
+    for (size_t at = 12; at + 8 <= size;) {
+      const size_t length = Le32(bytes + at + 4);
+      const uint8_t* body = bytes + at + 8;
+      if (std::memcmp(bytes + at, "fmt ", 4) == 0 && length >= 16 && at + 8 + 16 <= size) {
+        format = Le16(body) == 1 && Le16(body + 2) == 2 && Le32(body + 4) == static_cast<uint32_t>(rate) &&
+                 Le16(body + 14) == 16;
+      } else if (std::memcmp(bytes + at, "data", 4) == 0) {
+        dataAt = at + 8;
+        dataSize = std::min(length, size - dataAt);
+        plain = format;
+        break;
+      }
+      at += 8 + length + (length & 1);
+    }
+  }
+  if (!plain || dataSize < 4) {
+    munmap(map, size);
+    return nullptr;
+  }
+  auto sound = std::make_unique<Sound>();
+  sound->map = map;
+  sound->mapSize = size;
+  sound->pcm = reinterpret_cast<const int16_t*>(bytes + dataAt);
+  sound->frames = dataSize / 4;
+  return sound;
+}
 
 // What plays on a channel or on the music stream. Read and written on the device thread while it
 // mixes, elsewhere only under the device's lock.
@@ -66,7 +131,7 @@ struct Voice {
     // One product per side: volume / 128 times the side's share / 255.
     const int32_t gainL = level * left, gainR = level * right;
     constexpr int32_t SCALE = MAX_LEVEL * FULL_SIDE;
-    const int16_t* pcm = sound->pcm.data();
+    const int16_t* pcm = sound->pcm;
     for (size_t i = 0; i < frames; ++i) {
       if (frame >= total) {
         if (!loop) {
@@ -165,6 +230,8 @@ struct Mixer::Impl {
   // A WAV file in the device's format: SDL decodes it and converts rate, channels and sample
   // format where they differ. Empty with SDL's reason when it cannot.
   std::unique_ptr<Sound> Decode(const std::string& file, std::string& why) const {
+    if (spec.format == AUDIO_S16SYS && spec.channels == 2)
+      if (std::unique_ptr<Sound> mapped = MapIfPlain(file, spec.freq)) return mapped;
     SDL_AudioSpec got{};
     Uint8* data = nullptr;
     Uint32 length = 0;
@@ -174,9 +241,11 @@ struct Mixer::Impl {
     }
     auto sound = std::make_unique<Sound>();
     if (got.format == spec.format && got.channels == spec.channels && got.freq == spec.freq) {
-      sound->pcm.resize(length / sizeof(int16_t) / 2 * 2);
-      std::memcpy(sound->pcm.data(), data, sound->pcm.size() * sizeof(int16_t));
+      sound->owned.resize(length / sizeof(int16_t) / 2 * 2);
+      std::memcpy(sound->owned.data(), data, sound->owned.size() * sizeof(int16_t));
       SDL_FreeWAV(data);
+      sound->pcm = sound->owned.data();
+      sound->frames = sound->owned.size() / 2;
       return sound;
     }
     SDL_AudioCVT cvt;
@@ -196,8 +265,10 @@ struct Mixer::Impl {
       return nullptr;
     }
     const size_t samples = static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t) / 2 * 2;
-    sound->pcm.resize(samples);
-    std::memcpy(sound->pcm.data(), work.data(), samples * sizeof(int16_t));
+    sound->owned.resize(samples);
+    std::memcpy(sound->owned.data(), work.data(), samples * sizeof(int16_t));
+    sound->pcm = sound->owned.data();
+    sound->frames = samples / 2;
     return sound;
   }
 

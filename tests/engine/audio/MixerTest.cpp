@@ -53,10 +53,13 @@ void WriteTone(const std::filesystem::path& file, double seconds) {
   o.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
 }
 
-// A 16-bit WAV holding one value throughout, at any rate and channel count.
-void WriteLevel(const std::filesystem::path& file, int16_t value, int rate, int channels, double seconds) {
+// A 16-bit WAV holding one value a channel throughout (`left` alone in mono), at any rate.
+void WriteLevel(const std::filesystem::path& file, int16_t left, int16_t right, int rate, int channels,
+                double seconds) {
   const uint32_t samples = static_cast<uint32_t>(seconds * rate) * static_cast<uint32_t>(channels);
-  std::vector<int16_t> pcm(samples, value);
+  std::vector<int16_t> pcm(samples, left);
+  if (channels == 2)
+    for (size_t i = 1; i < pcm.size(); i += 2) pcm[i] = right;
   auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
   std::filesystem::create_directories(file.parent_path());
@@ -219,8 +222,9 @@ TEST(MixerRecording, TheFileFollowsTheClockAndAnEffectLandsWhereItWasAskedFor) {
 // count converted to the device's.
 TEST(MixerRecording, TheMixScalesPansSumsAndClamps) {
   testutil::TempDir dir;
-  WriteLevel(dir.Path() / "Sounds" / "Loud.wav", 20000, 48000, 1, 1.0);
-  WriteLevel(dir.Path() / "Sounds" / "Low.wav", 8000, 22050, 2, 1.0);  // music, converted
+  WriteLevel(dir.Path() / "Sounds" / "Loud.wav", 20000, 0, 48000, 1, 1.0);
+  WriteLevel(dir.Path() / "Sounds" / "Low.wav", 8000, 8000, 22050, 2, 1.0);    // music, converted
+  WriteLevel(dir.Path() / "Sounds" / "Bed.wav", 12000, -6000, 48000, 2, 1.0);  // the device's format
   struct Case {
     const char* name;
     std::function<void(Mixer&)> play;
@@ -240,6 +244,7 @@ TEST(MixerRecording, TheMixScalesPansSumsAndClamps) {
          m.PlayMusic("Sounds/Low");
        },
        4000, 4000},
+      {"a bed in the device's format", [](Mixer& m) { m.PlayAmbience("Sounds/Bed"); }, 12000, -6000},
       {"muted", [](Mixer& m) { m.SetMuted(true), m.PlaySound("Sounds/Loud"), m.PlayMusic("Sounds/Low"); }, 0,
        0},
   };
