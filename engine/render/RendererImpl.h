@@ -16,7 +16,9 @@
 namespace engine {
 
 // Compiles and links a program from its two sources; 0, with the reason logged, if either fails.
-unsigned Link(Log& log, const char* vs, const char* fs, const char* name);
+// fullPrecision: the fragment stage's default float precision is raised from mediump to highp
+// (see Renderer::FullPrecisionFragments).
+unsigned Link(Log& log, const char* vs, const char* fs, const char* name, bool fullPrecision = false);
 
 class Camera;
 class LineRenderer;
@@ -86,6 +88,7 @@ struct Renderer::Impl {
 
   Engine& engine;
   bool ready = false;
+  bool fullPrecision = false;  // see Renderer::FullPrecisionFragments
   MeshProgram meshProgram;
   FxProgram fxProgram;
   UiProgram uiProgram;

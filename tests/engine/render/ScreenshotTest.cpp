@@ -435,6 +435,19 @@ TEST_F(ScreenshotTest, BlobShadowAddsNoFragmentsOutsideItsDisc) {
   }
 }
 
+// A software rasteriser runs the fragment programs at full precision: each of these channel
+// values lies just above a step's midpoint, where a half-precision colour (10 bits) rounds to
+// the step below.
+TEST_F(ScreenshotTest, OnASoftwareRasteriserColoursComeOutAtFullPrecision) {
+  if (!renderer->FullPrecisionFragments())
+    GTEST_SKIP() << "not a software rasteriser: the programs keep mediump";
+  const Color exact{0.50395f, 0.25296f, 0.75099f, 1.0f};  // 128.507, 64.505, 191.502 of 255
+  const Vector2 swatch[4] = {{150, 70}, {150, 120}, {250, 120}, {250, 70}};
+  ui.AddRect(swatch, exact);
+  Frame();
+  ExpectRgb(At(200, 95), {129, 65, 192}, 0, "a swatch over the scene");
+}
+
 TEST_F(ScreenshotTest, SavingWithoutACapturedFrameFailsWithAReason) {
   EXPECT_FALSE(platform.SaveScreenshot(::testing::TempDir() + "/never.png"));
   EXPECT_TRUE(engine.GetLog().Contains("no frame captured"));
