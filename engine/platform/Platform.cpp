@@ -340,6 +340,15 @@ void Platform::Close() {
   m.engine = nullptr;
 }
 
+void Platform::LeaveToExit() {
+  Impl& m = *impl_;
+  m.lastFrameDone = nullptr;
+  m.context = nullptr;
+  m.window = nullptr;
+  m.sdlVideo = false;
+  Close();
+}
+
 void Platform::SetEventFilter(std::function<bool(const void*)> filter) {
   impl_->eventFilter = std::move(filter);
 }
