@@ -55,6 +55,7 @@ struct Renderer::Impl {
   };
   struct Texture {
     const Sprite* sprite = nullptr;
+    bool alphaOnly = false;  // one channel, read as white with the sprite's alpha
   };
   // World-space vertex of lines, trails, particles and shadows.
   struct FxVertex {
@@ -147,7 +148,8 @@ struct Renderer::Impl {
   void DrawFx(const Matrix4& viewProj);
   void DrawDebugLines(const Matrix4& viewProj);
   // RendererUi.cpp
-  unsigned TextureFor(const Sprite* sprite);
+  // alphaOnly: the draws read only the alpha (a font atlas), which is then all that is uploaded.
+  unsigned TextureFor(const Sprite* sprite, bool alphaOnly = false);
   void DrawUi(const UiDrawList& list);
   void Release();
   // RendererOverdraw.cpp

@@ -295,6 +295,32 @@ TEST_F(ScreenshotTest, MeshTexturesAreUprightAndReloadOnlyWhenReleased) {
   ExpectRgb(AtWorld(farLeft), {250, 250, 250}, 3, "the mesh too");
 }
 
+TEST_F(ScreenshotTest, AnAlphaOnlySpriteTintsByItsAlphaAndStillShowsItsColoursAsAnImage) {
+  // A coverage mask as a font atlas holds it: left half opaque, right half clear, with colour
+  // channels (red) that an alpha-only draw does not read.
+  Sprite mask;
+  mask.path = "test/mask";
+  mask.width = mask.height = 4;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) mask.rgba.insert(mask.rgba.end(), {200, 30, 30, uint8_t(x < 2 ? 255 : 0)});
+  const Vector2 quad[4] = {{8, 8}, {8, 56}, {136, 56}, {136, 8}};
+  ui.Clear();
+  Frame();
+  const Rgb behind = At(120, 32);
+
+  ui.AddQuad(quad, UiDrawList::FULL_IMAGE_UV, Color{0.1f, 0.9f, 0.2f, 1}, &mask, true);
+  Frame();
+  ExpectRgb(At(24, 32), {26, 230, 51}, 2, "opaque half: the vertex colour");
+  ExpectRgb(At(120, 32), behind, 1, "clear half: what lies behind");
+
+  // The same sprite drawn as an image afterwards shows its own colours.
+  ui.Clear();
+  ui.AddQuad(quad, UiDrawList::FULL_IMAGE_UV, Color::White(), &mask);
+  Frame();
+  ExpectRgb(At(24, 32), {200, 30, 30}, 2, "as an image: the sprite's colours");
+  ExpectRgb(At(120, 32), behind, 1, "as an image: its clear half");
+}
+
 TEST_F(ScreenshotTest, PngMatchesTheCapturedFrame) {
   Frame();
   std::string dir = ::testing::TempDir();
