@@ -358,7 +358,7 @@ int main(int argc, char** argv) {
     }
     eng.Shutdown();
   }
-  platform.Close();
+  platform.LeaveToExit();
   if (!replayDataDir.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(replayDataDir, ec);

@@ -1,7 +1,8 @@
 #include "engine/audio/Mixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,9 +14,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "engine/core/Log.h"
 
@@ -23,7 +28,124 @@ namespace engine {
 
 namespace {
 
-int Level(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+constexpr int MAX_LEVEL = 128;  // a channel's or the music's full volume
+constexpr int FULL_SIDE = 255;  // a side's full share of a panned effect
+
+int Level(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MAX_LEVEL)); }
+
+// A decoded file: 16-bit stereo frames at the device's rate, interleaved. A file already in
+// that format is mapped rather than read: its pages come in as the mix reaches them, so a long
+// tune costs nothing at start.
+struct Sound {
+  const int16_t* pcm = nullptr;
+  size_t frames = 0;
+  std::vector<int16_t> owned;
+  void* map = nullptr;
+  size_t mapSize = 0;
+
+  Sound() = default;
+  Sound(const Sound&) = delete;
+  Sound& operator=(const Sound&) = delete;
+  ~Sound() {
+    if (map) munmap(map, mapSize);
+  }
+  size_t Frames() const { return frames; }
+};
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// The file mapped, when it is a plain PCM WAV of 16-bit stereo at `rate` on a little-endian
+// machine; nullptr for anything else, which SDL then decodes.
+std::unique_ptr<Sound> MapIfPlain(const std::string& file, int rate) {
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return nullptr;
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* map = MAP_FAILED;
+  const size_t size = fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+  if (size >= 44) map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return nullptr;
+  const auto* bytes = static_cast<const uint8_t*>(map);
+  bool plain = false;
+  size_t dataAt = 0, dataSize = 0;
+  if (std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0) {
+    bool format = false;
+    for (size_t at = 12; at + 8 <= size;) {
+      const size_t length = Le32(bytes + at + 4);
+      const uint8_t* body = bytes + at + 8;
+      if (std::memcmp(bytes + at, "fmt ", 4) == 0 && length >= 16 && at + 8 + 16 <= size) {
+        format = Le16(body) == 1 && Le16(body + 2) == 2 && Le32(body + 4) == static_cast<uint32_t>(rate) &&
+                 Le16(body + 14) == 16;
+      } else if (std::memcmp(bytes + at, "data", 4) == 0) {
+        dataAt = at + 8;
+        dataSize = std::min(length, size - dataAt);
+        plain = format;
+        break;
+      }
+      at += 8 + length + (length & 1);
+    }
+  }
+  if (!plain || dataSize < 4) {
+    munmap(map, size);
+    return nullptr;
+  }
+  auto sound = std::make_unique<Sound>();
+  sound->map = map;
+  sound->mapSize = size;
+  sound->pcm = reinterpret_cast<const int16_t*>(bytes + dataAt);
+  sound->frames = dataSize / 4;
+  return sound;
+}
+
+// What plays on a channel or on the music stream. Read and written on the device thread while it
+// mixes, elsewhere only under the device's lock.
+struct Voice {
+  const Sound* sound = nullptr;  // nullptr: the channel is free
+  size_t frame = 0;
+  bool loop = false;
+  bool paused = false;
+  int volume = MAX_LEVEL;
+  int left = FULL_SIDE, right = FULL_SIDE;
+
+  bool Playing() const { return sound != nullptr; }
+  void Start(const Sound* s, bool looping) {
+    sound = s;
+    frame = 0;
+    loop = looping;
+    paused = false;
+  }
+  void Halt() {
+    sound = nullptr;
+    paused = false;
+  }
+  // Adds this voice's next frames to the mix, as whole-scale int32 sums per sample.
+  void MixInto(int32_t* mix, size_t frames, int level) {
+    if (!sound || paused) return;
+    const size_t total = sound->Frames();
+    if (total == 0) {
+      Halt();
+      return;
+    }
+    // One product per side: volume / 128 times the side's share / 255.
+    const int32_t gainL = level * left, gainR = level * right;
+    constexpr int32_t SCALE = MAX_LEVEL * FULL_SIDE;
+    const int16_t* pcm = sound->pcm;
+    for (size_t i = 0; i < frames; ++i) {
+      if (frame >= total) {
+        if (!loop) {
+          Halt();
+          return;
+        }
+        frame = 0;
+      }
+      mix[2 * i] += pcm[2 * frame] * gainL / SCALE;
+      mix[2 * i + 1] += pcm[2 * frame + 1] * gainR / SCALE;
+      ++frame;
+    }
+  }
+};
 
 }  // namespace
 
@@ -33,8 +155,12 @@ struct Mixer::Impl {
   MixerConfig config;
   bool open = false;
   std::string driver;
-  std::unordered_map<std::string, Mix_Chunk*> chunks;  // nullptr: failed to load, said so once
-  std::unordered_map<std::string, Mix_Music*> tunes;
+  SDL_AudioDeviceID device = 0;
+  SDL_AudioSpec spec{};  // what the device plays: 16-bit stereo at config.frequency
+  // Loaded once per asset; nullptr: failed to load, said so once. Effects and the ambience share
+  // one table, the music has its own (it is asked for, and reported, as a stream of its own).
+  std::unordered_map<std::string, std::unique_ptr<Sound>> chunks;
+  std::unordered_map<std::string, std::unique_ptr<Sound>> tunes;
   std::array<float, CHANNELS> playVolume{};
   float bus[2] = {1.0f, 1.0f};
   bool muted = false;
@@ -44,9 +170,14 @@ struct Mixer::Impl {
   std::string ambience;  // what the ambience channel was asked to play
   int bytesPerFrame = 4;
 
+  // The device thread's (see Voice).
+  std::array<Voice, CHANNELS> channels;
+  Voice tune;
+  std::vector<int32_t> mix;
+
   // Following the game clock. The device thread stops at the end of every buffer that reaches
-  // the game's clock (inside the mixer's post-mix hook, holding SDL's audio lock) until the game
-  // has run its next frame. The main thread therefore never touches SDL_mixer meanwhile: its
+  // the game's clock (inside the device callback, holding SDL's audio lock) until the game has
+  // run its next frame. The main thread therefore never touches the voices meanwhile: its
   // requests are queued and handed over with the clock, and the device thread carries them out
   // before it mixes on. The recording is then the same, buffer for buffer, on every run.
   bool following = false;  // main thread's view: queue requests instead of running them
@@ -62,14 +193,28 @@ struct Mixer::Impl {
 
   Impl(Log& l, std::string r, MixerConfig c) : log(l), root(std::move(r)), config(c) {}
 
-  // Runs a request on SDL_mixer now, or queues it while following the clock.
+  // Runs a request on the voices now (under the device's lock), or queues it while following
+  // the clock.
   template <class F>
   void Do(F&& fn) {
     if (!open) return;
-    if (following)
+    if (following) {
       pending.emplace_back(std::forward<F>(fn));
-    else
-      fn();
+      return;
+    }
+    SDL_LockAudioDevice(device);
+    fn();
+    SDL_UnlockAudioDevice(device);
+  }
+
+  // Reads the voices from the main thread: nothing while the device thread owns them.
+  template <class F>
+  auto Read(F&& fn) const -> decltype(fn()) {
+    if (!open || following) return decltype(fn()){};
+    SDL_LockAudioDevice(device);
+    auto value = fn();
+    SDL_UnlockAudioDevice(device);
+    return value;
   }
 
   float SoundGain() const { return muted ? 0.0f : bus[0]; }
@@ -82,32 +227,68 @@ struct Mixer::Impl {
     return file;
   }
 
-  // Loading takes no audio lock, so the main thread loads even while following.
-  Mix_Chunk* Chunk(std::string_view asset) {
-    std::string key(asset);
-    auto it = chunks.find(key);
-    if (it != chunks.end()) return it->second;
-    std::string file = FileOf(asset);
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
-    if (!c)
-      log.Error("Audio: cannot load the sound " + key + " (" + file + "): " + Mix_GetError() +
-                "; it stays silent");
-    chunks.emplace(std::move(key), c);
-    return c;
+  // A WAV file in the device's format: SDL decodes it and converts rate, channels and sample
+  // format where they differ. Empty with SDL's reason when it cannot.
+  std::unique_ptr<Sound> Decode(const std::string& file, std::string& why) const {
+    if (spec.format == AUDIO_S16SYS && spec.channels == 2)
+      if (std::unique_ptr<Sound> mapped = MapIfPlain(file, spec.freq)) return mapped;
+    SDL_AudioSpec got{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.c_str(), &got, &data, &length)) {
+      why = SDL_GetError();
+      return nullptr;
+    }
+    auto sound = std::make_unique<Sound>();
+    if (got.format == spec.format && got.channels == spec.channels && got.freq == spec.freq) {
+      sound->owned.resize(length / sizeof(int16_t) / 2 * 2);
+      std::memcpy(sound->owned.data(), data, sound->owned.size() * sizeof(int16_t));
+      SDL_FreeWAV(data);
+      sound->pcm = sound->owned.data();
+      sound->frames = sound->owned.size() / 2;
+      return sound;
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, got.format, got.channels, got.freq, spec.format, spec.channels, spec.freq) <
+        0) {
+      why = SDL_GetError();
+      SDL_FreeWAV(data);
+      return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(work.data(), data, length);
+    SDL_FreeWAV(data);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(length);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+      why = SDL_GetError();
+      return nullptr;
+    }
+    const size_t samples = static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t) / 2 * 2;
+    sound->owned.resize(samples);
+    std::memcpy(sound->owned.data(), work.data(), samples * sizeof(int16_t));
+    sound->pcm = sound->owned.data();
+    sound->frames = samples / 2;
+    return sound;
   }
 
-  Mix_Music* Tune(std::string_view asset) {
+  // Loading takes no audio lock, so the main thread loads even while following. A loaded sound
+  // stays until the mixer goes, after the device has closed.
+  const Sound* Load(std::unordered_map<std::string, std::unique_ptr<Sound>>& table, std::string_view asset,
+                    const char* what) {
     std::string key(asset);
-    auto it = tunes.find(key);
-    if (it != tunes.end()) return it->second;
+    auto it = table.find(key);
+    if (it != table.end()) return it->second.get();
     std::string file = FileOf(asset);
-    Mix_Music* m = Mix_LoadMUS(file.c_str());
-    if (!m)
-      log.Error("Audio: cannot load the music " + key + " (" + file + "): " + Mix_GetError() +
+    std::string why;
+    std::unique_ptr<Sound> sound = Decode(file, why);
+    if (!sound)
+      log.Error(std::string("Audio: cannot load the ") + what + " " + key + " (" + file + "): " + why +
                 "; it stays silent");
-    tunes.emplace(std::move(key), m);
-    return m;
+    return table.emplace(std::move(key), std::move(sound)).first->second.get();
   }
+  const Sound* Chunk(std::string_view asset) { return Load(chunks, asset, "sound"); }
+  const Sound* Tune(std::string_view asset) { return Load(tunes, asset, "music"); }
 
   // The levels are worked out where the request runs: playVolume belongs to that thread.
   void ApplyVolumes() {
@@ -115,12 +296,34 @@ struct Mixer::Impl {
     const int musicLevel = Level(MusicGain());
     Do([this, sound, bed, musicLevel] {
       for (int ch = 0; ch < CHANNELS; ++ch)
-        Mix_Volume(ch, Level(ch == AMBIENCE_CHANNEL ? bed : sound * playVolume[static_cast<size_t>(ch)]));
-      Mix_VolumeMusic(musicLevel);
+        channels[static_cast<size_t>(ch)].volume =
+            Level(ch == AMBIENCE_CHANNEL ? bed : sound * playVolume[static_cast<size_t>(ch)]);
+      tune.volume = musicLevel;
     });
   }
 
-  static void SDLCALL PostMix(void* self, Uint8*, int len) { static_cast<Impl*>(self)->Mixed(len); }
+  // The first free channel that the ambience has not reserved; -1 when all are busy.
+  int FreeChannel() const {
+    for (int ch = AMBIENCE_CHANNEL + 1; ch < CHANNELS; ++ch)
+      if (!channels[static_cast<size_t>(ch)].Playing()) return ch;
+    return -1;
+  }
+
+  static void SDLCALL Callback(void* self, Uint8* stream, int len) {
+    static_cast<Impl*>(self)->Fill(stream, len);
+  }
+
+  // On the device thread: one buffer of the mix, then the clock's gate.
+  void Fill(Uint8* stream, int len) {
+    const size_t frames = static_cast<size_t>(len / bytesPerFrame);
+    mix.assign(frames * 2, 0);
+    for (Voice& v : channels) v.MixInto(mix.data(), frames, v.volume);
+    tune.MixInto(mix.data(), frames, tune.volume);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    for (size_t i = 0; i < frames * 2; ++i)
+      out[i] = static_cast<int16_t>(std::clamp<int32_t>(mix[i], INT16_MIN, INT16_MAX));
+    Mixed(len);
+  }
 
   // On the device thread, after each buffer.
   void Mixed(int len) {
@@ -167,13 +370,15 @@ struct Mixer::Impl {
     }
     gateChanged.notify_all();
     // What the game asked for last still happens, now on this thread.
+    SDL_LockAudioDevice(device);
     for (auto& r : pending) r();
+    SDL_UnlockAudioDevice(device);
     pending.clear();
   }
 
-  // The file also holds what the device wrote while SDL_mixer was still opening it (silence the
-  // mixer never saw), so where the game's time 0 lies is known once the file is closed: its
-  // frames less those the mixer mixed, plus those mixed before the game's clock started.
+  // The file also holds what the device wrote while it was still opening and paused (silence
+  // the mixer never made), so where the game's time 0 lies is known once the file is closed: its
+  // frames less those mixed, plus those mixed before the game's clock started.
   void ReportOrigin() {
     const char* file = std::getenv("SDL_DISKAUDIOFILE");
     std::error_code ec;
@@ -197,8 +402,17 @@ Mixer::Mixer(Log& log, std::string assetRoot, MixerConfig config)
     log.Error(std::string("Audio: no audio (") + SDL_GetError() + "); the game runs silent");
     return;
   }
-  if (Mix_OpenAudioDevice(config.frequency, AUDIO_S16SYS, 2, config.bufferFrames, nullptr, 0) != 0) {
-    log.Error(std::string("Audio: cannot open the sound device (") + Mix_GetError() +
+  SDL_AudioSpec want{};
+  want.freq = config.frequency;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(std::clamp(config.bufferFrames, 16, 32768));
+  want.callback = &Impl::Callback;
+  want.userdata = &m;
+  // No changes allowed: SDL converts to whatever the hardware wants, the mix stays in this format.
+  m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &m.spec, 0);
+  if (m.device == 0) {
+    log.Error(std::string("Audio: cannot open the sound device (") + SDL_GetError() +
               "); the game runs silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
@@ -206,16 +420,12 @@ Mixer::Mixer(Log& log, std::string assetRoot, MixerConfig config)
   m.open = true;
   const char* d = SDL_GetCurrentAudioDriver();
   m.driver = d ? d : "";
-  Mix_AllocateChannels(CHANNELS);
-  Mix_ReserveChannels(AMBIENCE_CHANNEL + 1);
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  Mix_QuerySpec(&freq, &format, &channels);
-  m.bytesPerFrame = std::max(1, channels * static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8);
+  m.bytesPerFrame = std::max(1, m.spec.channels * static_cast<int>(SDL_AUDIO_BITSIZE(m.spec.format)) / 8);
+  m.mix.reserve(static_cast<size_t>(m.spec.samples) * 2);
   m.ApplyVolumes();
-  Mix_SetPostMix(&Impl::PostMix, &m);
-  log.Info("Audio: " + m.driver + " device, " + std::to_string(freq) + " Hz, " + std::to_string(channels) +
-           " channels");
+  log.Info("Audio: " + m.driver + " device, " + std::to_string(m.spec.freq) + " Hz, " +
+           std::to_string(m.spec.channels) + " channels");
+  SDL_PauseAudioDevice(m.device, 0);
   if (toFile && m.driver == "disk") m.StartFollowing();
 }
 
@@ -224,14 +434,14 @@ Mixer::~Mixer() {
   if (!m.open) return;
   const bool followed = m.following;
   m.StopFollowing();
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  // The post-mix hook stays to the end: every buffer the mixer makes is counted.
-  Mix_CloseAudio();
-  for (auto& [path, c] : m.chunks)
-    if (c) Mix_FreeChunk(c);
-  for (auto& [path, t] : m.tunes)
-    if (t) Mix_FreeMusic(t);
+  m.Do([&m] {
+    for (Voice& v : m.channels) v.Halt();
+    m.tune.Halt();
+  });
+  // The callback runs to the end: every buffer the device takes is counted.
+  SDL_CloseAudioDevice(m.device);
+  m.chunks.clear();
+  m.tunes.clear();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (followed) m.ReportOrigin();
 }
@@ -239,21 +449,24 @@ Mixer::~Mixer() {
 void Mixer::PlaySound(std::string_view asset, float volume, float pan) {
   Impl& m = *impl_;
   if (!m.open || m.paused) return;
-  Mix_Chunk* c = m.Chunk(asset);
+  const Sound* c = m.Chunk(asset);
   if (!c) return;
   const float v = std::clamp(volume, 0.0f, 1.0f);
   pan = std::clamp(pan, -1.0f, 1.0f);
-  auto side = [](float f) { return static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, f))); };
-  const Uint8 left = side(1.0f - pan), right = side(1.0f + pan);
+  auto side = [](float f) { return static_cast<int>(std::lround(255.0f * std::min(1.0f, f))); };
+  const int left = side(1.0f - pan), right = side(1.0f + pan);
   Impl* impl = &m;
   const float gain = m.SoundGain();
   m.Do([impl, c, v, gain, left, right] {
-    int ch = Mix_PlayChannel(-1, c, 0);
+    int ch = impl->FreeChannel();
     if (ch < 0) return;  // every channel busy: this one is not heard
+    Voice& voice = impl->channels[static_cast<size_t>(ch)];
+    voice.Start(c, false);
     // Kept for the bus changes that come while it plays.
     impl->playVolume[static_cast<size_t>(ch)] = v;
-    Mix_Volume(ch, Level(gain * v));
-    Mix_SetPanning(ch, left, right);
+    voice.volume = Level(gain * v);
+    voice.left = left;
+    voice.right = right;
   });
 }
 
@@ -261,39 +474,43 @@ void Mixer::PlayMusic(std::string_view asset) {
   Impl& m = *impl_;
   if (!m.open || m.music == asset) return;
   m.music = asset;
-  Mix_Music* t = m.Tune(asset);
+  const Sound* t = m.Tune(asset);
   const int level = Level(m.MusicGain());
   const bool paused = m.paused;
-  m.Do([t, level, paused] {
+  Impl* impl = &m;
+  m.Do([impl, t, level, paused] {
     if (!t) {
-      Mix_HaltMusic();
+      impl->tune.Halt();
       return;
     }
-    Mix_PlayMusic(t, -1);
-    Mix_VolumeMusic(level);
-    if (paused) Mix_PauseMusic();
+    impl->tune.Start(t, true);
+    impl->tune.volume = level;
+    impl->tune.paused = paused;
   });
 }
 
 void Mixer::StopMusic() {
   Impl& m = *impl_;
   m.music.clear();
-  m.Do([] { Mix_HaltMusic(); });
+  Impl* impl = &m;
+  m.Do([impl] { impl->tune.Halt(); });
 }
 
 void Mixer::PlayAmbience(std::string_view asset) {
   Impl& m = *impl_;
   if (!m.open || m.ambience == asset) return;
   m.ambience = asset;
-  Mix_Chunk* c = m.Chunk(asset);
+  const Sound* c = m.Chunk(asset);
   const bool paused = m.paused;
-  m.Do([c, paused] {
+  Impl* impl = &m;
+  m.Do([impl, c, paused] {
+    Voice& bed = impl->channels[AMBIENCE_CHANNEL];
     if (!c) {
-      Mix_HaltChannel(AMBIENCE_CHANNEL);
+      bed.Halt();
       return;
     }
-    Mix_PlayChannel(AMBIENCE_CHANNEL, c, -1);
-    if (paused) Mix_Pause(AMBIENCE_CHANNEL);
+    bed.Start(c, true);
+    bed.paused = paused;
   });
   m.ApplyVolumes();
 }
@@ -301,7 +518,8 @@ void Mixer::PlayAmbience(std::string_view asset) {
 void Mixer::StopAmbience() {
   Impl& m = *impl_;
   m.ambience.clear();
-  m.Do([] { Mix_HaltChannel(AMBIENCE_CHANNEL); });
+  Impl* impl = &m;
+  m.Do([impl] { impl->channels[AMBIENCE_CHANNEL].Halt(); });
 }
 
 void Mixer::SetBackgroundGain(float gain) {
@@ -327,14 +545,12 @@ void Mixer::SetPaused(bool paused) {
   Impl& m = *impl_;
   if (m.paused == paused) return;
   m.paused = paused;
-  m.Do([paused] {
-    if (paused) {
-      Mix_Pause(-1);
-      Mix_PauseMusic();
-    } else {
-      Mix_Resume(-1);
-      Mix_ResumeMusic();
-    }
+  Impl* impl = &m;
+  m.Do([impl, paused] {
+    // What plays holds where it is; a free channel has nothing to hold.
+    for (Voice& v : impl->channels)
+      if (v.Playing()) v.paused = paused;
+    if (impl->tune.Playing()) impl->tune.paused = paused;
   });
 }
 
@@ -358,16 +574,35 @@ void Mixer::AdvanceClock(double seconds) {
 bool Mixer::IsOpen() const { return impl_->open; }
 std::string Mixer::Driver() const { return impl_->driver; }
 bool Mixer::FollowsClock() const { return impl_->following; }
-// Read back from SDL_mixer, which the device thread owns while following the clock.
+// Read from the voices, which the device thread owns while following the clock.
 int Mixer::ChannelVolume(int channel) const {
-  return impl_->open && !impl_->following ? Mix_Volume(channel, -1) : 0;
+  if (channel < 0 || channel >= CHANNELS) return 0;
+  const Impl& m = *impl_;
+  return m.Read([&m, channel] { return m.channels[static_cast<size_t>(channel)].volume; });
 }
-int Mixer::MusicVolume() const { return impl_->open && !impl_->following ? Mix_VolumeMusic(-1) : 0; }
-int Mixer::ChannelsPlaying() const { return impl_->open && !impl_->following ? Mix_Playing(-1) : 0; }
+int Mixer::MusicVolume() const {
+  const Impl& m = *impl_;
+  return m.Read([&m] { return m.tune.volume; });
+}
+int Mixer::ChannelsPlaying() const {
+  const Impl& m = *impl_;
+  return m.Read([&m] {
+    return static_cast<int>(
+        std::count_if(m.channels.begin(), m.channels.end(), [](const Voice& v) { return v.Playing(); }));
+  });
+}
 bool Mixer::ChannelPaused(int channel) const {
-  return impl_->open && !impl_->following && Mix_Paused(channel) != 0;
+  if (channel < 0 || channel >= CHANNELS) return false;
+  const Impl& m = *impl_;
+  return m.Read([&m, channel] { return m.channels[static_cast<size_t>(channel)].paused; });
 }
-bool Mixer::MusicPlaying() const { return impl_->open && !impl_->following && Mix_PlayingMusic() != 0; }
-bool Mixer::MusicPaused() const { return impl_->open && !impl_->following && Mix_PausedMusic() != 0; }
+bool Mixer::MusicPlaying() const {
+  const Impl& m = *impl_;
+  return m.Read([&m] { return m.tune.Playing(); });
+}
+bool Mixer::MusicPaused() const {
+  const Impl& m = *impl_;
+  return m.Read([&m] { return m.tune.Playing() && m.tune.paused; });
+}
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 
-// The sound device, on SDL2's audio with SDL_mixer: 48 kHz stereo 16-bit, effects on mixer
-// channels, the music on SDL_mixer's one music stream, the ambience bed on a reserved channel.
+// The sound device, on SDL2's audio: 48 kHz stereo 16-bit, mixed here in the device's callback.
+// Effects play on mixer channels, the ambience bed loops on a reserved one, the music loops on
+// a stream of its own. Every file is a WAV, decoded once by SDL and converted to the device's
+// format when it differs; the mix sums the channels in 32 bits with each one's volume (0..128)
+// and pan (0..255 a side) and clamps to 16 bits.
 //
 // Device: a silent device (SDL's "dummy" driver, unless SDL_AUDIODRIVER is set in the
 // environment) for headless and offscreen runs, so the whole path runs everywhere. When the
@@ -57,7 +60,7 @@ class Mixer final : public AudioSink {
   void SetPaused(bool paused) override;
   void AdvanceClock(double seconds) override;
 
-  // --- what the device is doing, read back from SDL_mixer (nothing while following the clock) ---
+  // --- what the device is doing, read back from the mix (nothing while following the clock) ---
   bool IsOpen() const;
   std::string Driver() const;            // SDL's audio driver in use; empty when closed
   bool FollowsClock() const;             // rendering in step with the game clock

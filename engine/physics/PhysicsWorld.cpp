@@ -109,7 +109,12 @@ btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject
 }  // namespace
 
 Impl::Impl(Engine& e) : engine(e) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet fills its manifold and algorithm pools at construction (4096 each by default, 4 MB).
+  // The busiest play holds about 320 of each at once; past the pool Bullet takes the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -48,32 +48,50 @@ void KeepGlDriversLoaded() {
 
 // An 8-bit RGBA PNG of a frame read back from GL (rows bottom-up), written top row first.
 // zlib's fastest level on unfiltered rows: through stb's encoder, even at its fastest setting,
-// the screenshot was a tenth of a cold start.
+// the screenshot was a tenth of a cold start. The rows go to zlib straight from the frame, each
+// after its filter byte, so that nothing frame-sized is copied on the way.
 bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
   const size_t row = static_cast<size_t>(w) * 4;
-  std::vector<uint8_t> raw((row + 1) * static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y) {
-    uint8_t* out = raw.data() + (row + 1) * static_cast<size_t>(y);
-    out[0] = 0;  // filter: none
-    std::copy_n(rgba.data() + row * static_cast<size_t>(h - 1 - y), row, out + 1);
+  if (w <= 0 || h <= 0 || rgba.size() < row * static_cast<size_t>(h)) return false;
+  z_stream z{};
+  if (deflateInit(&z, 1) != Z_OK) return false;
+  std::vector<uint8_t> packed(deflateBound(&z, static_cast<uLong>((row + 1) * static_cast<size_t>(h))));
+  z.next_out = packed.data();
+  z.avail_out = static_cast<uInt>(packed.size());
+  uint8_t filter = 0;  // none
+  bool ok = true;
+  for (int y = 0; y < h && ok; ++y) {
+    z.next_in = &filter;
+    z.avail_in = 1;
+    ok = deflate(&z, Z_NO_FLUSH) == Z_OK;
+    z.next_in = const_cast<uint8_t*>(rgba.data() + row * static_cast<size_t>(h - 1 - y));
+    z.avail_in = static_cast<uInt>(row);
+    ok = ok && deflate(&z, Z_NO_FLUSH) == Z_OK;
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK)
-    return false;
-  packed.resize(packedSize);
+  ok = ok && deflate(&z, Z_FINISH) == Z_STREAM_END;
+  const size_t packedSize = z.total_out;
+  deflateEnd(&z);
+  if (!ok) return false;
 
-  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  auto be32 = [&file](uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<uint8_t>(v >> shift));
-  };
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  auto put = [&ok, f](const void* data, size_t size) { ok = ok && std::fwrite(data, 1, size, f) == size; };
   auto chunk = [&](const char* type, const uint8_t* data, size_t size) {
+    uint8_t be[4];
+    auto be32 = [&be](uint32_t v) {
+      for (int k = 0; k < 4; ++k) be[k] = static_cast<uint8_t>(v >> (24 - 8 * k));
+    };
     be32(static_cast<uint32_t>(size));
-    size_t start = file.size();
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), data, data + size);
-    be32(static_cast<uint32_t>(crc32(0, file.data() + start, static_cast<uInt>(size + 4))));
+    put(be, 4);
+    put(type, 4);
+    if (size) put(data, size);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    if (size) crc = crc32(crc, data, static_cast<uInt>(size));
+    be32(static_cast<uint32_t>(crc));
+    put(be, 4);
   };
+  static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  put(SIGNATURE, sizeof(SIGNATURE));
   uint8_t header[13] = {};
   for (int k = 0; k < 4; ++k) {
     header[k] = static_cast<uint8_t>(static_cast<uint32_t>(w) >> (24 - 8 * k));
@@ -82,12 +100,8 @@ bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>&
   header[8] = 8;  // bits per channel
   header[9] = 6;  // RGBA
   chunk("IHDR", header, sizeof(header));
-  chunk("IDAT", packed.data(), packed.size());
+  chunk("IDAT", packed.data(), packedSize);
   chunk("IEND", nullptr, 0);
-
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
   return std::fclose(f) == 0 && ok;
 }
 
@@ -324,6 +338,15 @@ void Platform::Close() {
   m.pointer.reset();
   m.shape.reset();
   m.engine = nullptr;
+}
+
+void Platform::LeaveToExit() {
+  Impl& m = *impl_;
+  m.lastFrameDone = nullptr;
+  m.context = nullptr;
+  m.window = nullptr;
+  m.sdlVideo = false;
+  Close();
 }
 
 void Platform::SetEventFilter(std::function<bool(const void*)> filter) {

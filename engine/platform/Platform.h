@@ -61,6 +61,10 @@ class Platform {
   // False (with a log line saying why) if no window or no ES 3 context could be made.
   bool Open(Engine& engine, const PlatformConfig& config);
   void Close();
+  // For a program about to exit: lets go of the window and the GL context without destroying
+  // them, the process's end frees them (destroying a context that compiled and filled the game's
+  // programs and textures is milliseconds of freeing for nothing). The platform is closed after.
+  void LeaveToExit();
   bool IsOpen() const;
 
   // Runs frames until the limit, a quit request, a closed window or `until` (checked after

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include <GLES3/gl3.h>
 
@@ -189,9 +191,15 @@ static GLuint Compile(Log& log, GLenum kind, const char* source, const char* nam
   return s;
 }
 
-unsigned Link(Log& log, const char* vs, const char* fs, const char* name) {
+unsigned Link(Log& log, const char* vs, const char* fs, const char* name, bool fullPrecision) {
+  std::string fragment = fs;
+  if (fullPrecision) {
+    static constexpr std::string_view MEDIUM = "precision mediump float;";
+    if (size_t at = fragment.find(MEDIUM); at != std::string::npos)
+      fragment.replace(at, MEDIUM.size(), "precision highp float;");
+  }
   GLuint v = Compile(log, GL_VERTEX_SHADER, vs, name);
-  GLuint f = Compile(log, GL_FRAGMENT_SHADER, fs, name);
+  GLuint f = Compile(log, GL_FRAGMENT_SHADER, fragment.c_str(), name);
   if (!v || !f) {
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);
@@ -225,6 +233,7 @@ Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
 Renderer::~Renderer() { impl_->Release(); }
 
 bool Renderer::Ready() const { return impl_->ready; }
+bool Renderer::FullPrecisionFragments() const { return impl_->fullPrecision; }
 
 void Renderer::SetDebugLinesEnabled(bool on) { impl_->debugLines = on; }
 bool Renderer::DebugLinesEnabled() const { return impl_->debugLines; }
@@ -309,7 +318,7 @@ bool Renderer::Impl::EnsureMeshProgram() {
   MeshProgram& m = meshProgram;
   if (m.tried) return m.id != 0;
   m.tried = true;
-  m.id = Link(engine.GetLog(), MESH_VS, MESH_FS, "mesh");
+  m.id = Link(engine.GetLog(), MESH_VS, MESH_FS, "mesh", fullPrecision);
   if (!m.id) return ready = false;
   auto loc = [&m](const char* n) { return glGetUniformLocation(m.id, n); };
   m.model = loc("uModel");
@@ -335,7 +344,7 @@ bool Renderer::Impl::EnsureFxProgram() {
   FxProgram& f = fxProgram;
   if (f.tried) return f.id != 0;
   f.tried = true;
-  f.id = Link(engine.GetLog(), FX_VS, FX_FS, "effects");
+  f.id = Link(engine.GetLog(), FX_VS, FX_FS, "effects", fullPrecision);
   if (!f.id) return ready = false;
   f.viewProj = glGetUniformLocation(f.id, "uViewProj");
   f.shape = glGetUniformLocation(f.id, "uShape");
@@ -346,7 +355,7 @@ bool Renderer::Impl::EnsureUiProgram() {
   UiProgram& u = uiProgram;
   if (u.tried) return u.id != 0;
   u.tried = true;
-  u.id = Link(engine.GetLog(), UI_VS, UI_FS, "ui");
+  u.id = Link(engine.GetLog(), UI_VS, UI_FS, "ui", fullPrecision);
   if (!u.id) return ready = false;
   u.screen = glGetUniformLocation(u.id, "uScreen");
   u.texMode = glGetUniformLocation(u.id, "uTexMode");
@@ -356,6 +365,11 @@ bool Renderer::Impl::EnsureUiProgram() {
 
 // Buffers and the white texture every program draws with; the programs come on first use.
 bool Renderer::Impl::BuildShared() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"})
+    if (renderer.find(software) != std::string::npos) fullPrecision = true;
+
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTexture);
   glBindTexture(GL_TEXTURE_2D, whiteTexture);

@@ -55,6 +55,12 @@ class Renderer : public EngineModule {
 
   // False if the shaders did not build (logged); the renderer then only clears the screen.
   bool Ready() const;
+  // True on a software rasteriser: the fragment programs, written for mediump as a phone's GPU
+  // runs it natively, are compiled at highp there. Such a driver has no half-precision
+  // arithmetic and emulates it at about three times the cost of single precision, so the lower
+  // precision only made the pixels slower; at highp some land one step (of 255) closer to the
+  // exact colour. Decided when the renderer is made, from the driver's name.
+  bool FullPrecisionFragments() const;
 
   void OnRender() override;
   void OnEndFrame() override;

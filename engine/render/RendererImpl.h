@@ -16,7 +16,9 @@
 namespace engine {
 
 // Compiles and links a program from its two sources; 0, with the reason logged, if either fails.
-unsigned Link(Log& log, const char* vs, const char* fs, const char* name);
+// fullPrecision: the fragment stage's default float precision is raised from mediump to highp
+// (see Renderer::FullPrecisionFragments).
+unsigned Link(Log& log, const char* vs, const char* fs, const char* name, bool fullPrecision = false);
 
 class Camera;
 class LineRenderer;
@@ -53,6 +55,7 @@ struct Renderer::Impl {
   };
   struct Texture {
     const Sprite* sprite = nullptr;
+    bool alphaOnly = false;  // one channel, read as white with the sprite's alpha
   };
   // World-space vertex of lines, trails, particles and shadows.
   struct FxVertex {
@@ -86,6 +89,7 @@ struct Renderer::Impl {
 
   Engine& engine;
   bool ready = false;
+  bool fullPrecision = false;  // see Renderer::FullPrecisionFragments
   MeshProgram meshProgram;
   FxProgram fxProgram;
   UiProgram uiProgram;
@@ -144,7 +148,8 @@ struct Renderer::Impl {
   void DrawFx(const Matrix4& viewProj);
   void DrawDebugLines(const Matrix4& viewProj);
   // RendererUi.cpp
-  unsigned TextureFor(const Sprite* sprite);
+  // alphaOnly: the draws read only the alpha (a font atlas), which is then all that is uploaded.
+  unsigned TextureFor(const Sprite* sprite, bool alphaOnly = false);
   void DrawUi(const UiDrawList& list);
   void Release();
   // RendererOverdraw.cpp

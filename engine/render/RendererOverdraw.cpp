@@ -42,8 +42,8 @@ uniform vec2 uScreen;
 void main() { gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0); }
 )";
 
-GLuint BuildCountProgram(Log& log, const char* vsSource, const char* name) {
-  return Link(log, vsSource, COUNT_FS, (std::string("overdraw ") + name).c_str());
+GLuint BuildCountProgram(Log& log, const char* vsSource, const char* name, bool fullPrecision) {
+  return Link(log, vsSource, COUNT_FS, (std::string("overdraw ") + name).c_str(), fullPrecision);
 }
 
 }  // namespace
@@ -77,9 +77,9 @@ void Renderer::Impl::SetBlend(Blend blend) {
 
 bool Renderer::Impl::BuildOverdrawPrograms() {
   Log& log = engine.GetLog();
-  overdrawMesh.id = BuildCountProgram(log, COUNT_MESH_VS, "mesh");
-  overdrawFx.id = BuildCountProgram(log, COUNT_FX_VS, "effects");
-  overdrawUi.id = BuildCountProgram(log, COUNT_UI_VS, "ui");
+  overdrawMesh.id = BuildCountProgram(log, COUNT_MESH_VS, "mesh", fullPrecision);
+  overdrawFx.id = BuildCountProgram(log, COUNT_FX_VS, "effects", fullPrecision);
+  overdrawUi.id = BuildCountProgram(log, COUNT_UI_VS, "ui", fullPrecision);
   if (!overdrawMesh.id || !overdrawFx.id || !overdrawUi.id) {
     ReleaseOverdraw();
     return false;

@@ -1,5 +1,6 @@
 #include "game/match/FlagsAndNames.h"
 
+#include <array>
 #include <memory>
 
 #include "engine/core/Assets.h"
@@ -9,57 +10,83 @@ namespace game {
 
 using namespace engine;
 
-std::vector<const Sprite*> FlagsAndNames::sprites;
-const Sprite* FlagsAndNames::us = nullptr;
-const Sprite* FlagsAndNames::ge = nullptr;
-const Sprite* FlagsAndNames::fr = nullptr;
-const Sprite* FlagsAndNames::ru = nullptr;
-const Sprite* FlagsAndNames::ja = nullptr;
-const Sprite* FlagsAndNames::uk = nullptr;
+FlagList FlagsAndNames::sprites;
+FlagRef FlagsAndNames::us;
+FlagRef FlagsAndNames::ge;
+FlagRef FlagsAndNames::fr;
+FlagRef FlagsAndNames::ru;
+FlagRef FlagsAndNames::ja;
+FlagRef FlagsAndNames::uk;
 
 namespace {
+
+enum Named { US, UK, RU, GE, FR, JA, NAMED_COUNT };
+constexpr std::array<const char*, NAMED_COUNT> NAMED_PATHS = {
+    "Flags/32/United-States", "Flags/32/United-Kingdom", "Flags/32/Russia",
+    "Flags/32/Germany",       "Flags/32/France",         "Flags/32/Japan"};
+
+}  // namespace
 
 // The flags as the engine's assets give them, looked up once per engine: every scene load makes
 // a new FlagsAndNames, and listing the flags' folder again each time would walk the disk for the
 // same answer (the assets keep what they decoded, so the sprites are the same ones).
 struct FlagSet : EngineModule {
+  explicit FlagSet(Assets& a) : assets(a) {}
+  // The statics point here: an engine that goes leaves them empty, not dangling.
+  ~FlagSet() override {
+    if (FlagsAndNames::sprites.set_ == this) FlagsAndNames::ResetStatics();
+  }
+
+  Assets& assets;
+  bool listed = false;
   std::vector<const Sprite*> all;
-  const Sprite *us = nullptr, *ge = nullptr, *fr = nullptr, *ru = nullptr, *ja = nullptr, *uk = nullptr;
+  std::array<bool, NAMED_COUNT> looked{};
+  std::array<const Sprite*, NAMED_COUNT> named{};
+
+  const Sprite* Get(int which) {
+    if (!looked[which]) {
+      named[which] = assets.GetSprite(NAMED_PATHS[which]);
+      looked[which] = true;
+    }
+    return named[which];
+  }
+  const std::vector<const Sprite*>& All() {
+    if (!listed) {
+      all = assets.SpritesUnder("Flags/32/");
+      listed = true;
+    }
+    return all;
+  }
 
   // Added on first use, from a create hook: scene loads run those before any module hook of the
   // frame, so the engine is not walking its modules then.
-  static const FlagSet& Of(Engine& e) {
-    if (const FlagSet* kept = e.Module<FlagSet>()) return *kept;
-    auto set = std::make_unique<FlagSet>();
-    Assets& a = e.GetAssets();
-    set->all = a.SpritesUnder("Flags/32/");
-    set->us = a.GetSprite("Flags/32/United-States");
-    set->uk = a.GetSprite("Flags/32/United-Kingdom");
-    set->ru = a.GetSprite("Flags/32/Russia");
-    set->ge = a.GetSprite("Flags/32/Germany");
-    set->fr = a.GetSprite("Flags/32/France");
-    set->ja = a.GetSprite("Flags/32/Japan");
-    return *e.AddModule(std::move(set));
+  static FlagSet& Of(Engine& e) {
+    if (FlagSet* kept = e.Module<FlagSet>()) return *kept;
+    return *e.AddModule(std::make_unique<FlagSet>(e.GetAssets()));
   }
 };
 
-}  // namespace
+FlagRef::operator const Sprite*() const { return set_ ? set_->Get(index_) : nullptr; }
+
+const FlagList::Sprites& FlagList::All() const {
+  static const Sprites none;
+  return set_ ? set_->All() : none;
+}
 
 void FlagsAndNames::ResetStatics() {
-  sprites.clear();
-  us = ge = fr = ru = ja = uk = nullptr;
+  sprites.set_ = nullptr;
+  for (FlagRef* f : {&us, &ge, &fr, &ru, &ja, &uk}) f->set_ = nullptr;
 }
 
 void FlagsAndNames::OnCreate() {
   if (isLoaded) return;
-  const FlagSet& set = FlagSet::Of(GetEngine());
-  sprites = set.all;
-  us = set.us;
-  uk = set.uk;
-  ru = set.ru;
-  ge = set.ge;
-  fr = set.fr;
-  ja = set.ja;
+  FlagSet& set = FlagSet::Of(GetEngine());
+  sprites.set_ = &set;
+  const std::pair<FlagRef*, int> refs[] = {{&us, US}, {&uk, UK}, {&ru, RU}, {&ge, GE}, {&fr, FR}, {&ja, JA}};
+  for (auto [ref, which] : refs) {
+    ref->set_ = &set;
+    ref->index_ = which;
+  }
   isLoaded = true;
 }
 

@@ -1,6 +1,7 @@
-// The mixer on SDL's silent "dummy" device: what it sets on SDL_mixer's channels and music for
+// The mixer on SDL's silent "dummy" device: what it sets on its channels and music for
 // the bus volumes, the mute and the background gain; holding still in the background; and
-// silence with one log line for a file that is missing or broken.
+// silence with one log line for a file that is missing or broken; and, recorded through SDL's
+// disk driver, what the mix puts out.
 
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -48,6 +50,32 @@ void WriteTone(const std::filesystem::path& file, double seconds) {
   u16(o, 16);
   o.write("data", 4);
   u32(o, frames * 2);
+  o.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
+}
+
+// A 16-bit WAV holding one value a channel throughout (`left` alone in mono), at any rate.
+void WriteLevel(const std::filesystem::path& file, int16_t left, int16_t right, int rate, int channels,
+                double seconds) {
+  const uint32_t samples = static_cast<uint32_t>(seconds * rate) * static_cast<uint32_t>(channels);
+  std::vector<int16_t> pcm(samples, left);
+  if (channels == 2)
+    for (size_t i = 1; i < pcm.size(); i += 2) pcm[i] = right;
+  auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream o(file, std::ios::binary);
+  o.write("RIFF", 4);
+  u32(o, 36 + samples * 2);
+  o.write("WAVEfmt ", 8);
+  u32(o, 16);
+  u16(o, 1);
+  u16(o, static_cast<uint16_t>(channels));
+  u32(o, static_cast<uint32_t>(rate));
+  u32(o, static_cast<uint32_t>(rate * channels * 2));
+  u16(o, static_cast<uint16_t>(channels * 2));
+  u16(o, 16);
+  o.write("data", 4);
+  u32(o, samples * 2);
   o.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
 }
 
@@ -187,6 +215,72 @@ TEST(MixerRecording, TheFileFollowsTheClockAndAnEffectLandsWhereItWasAskedFor) {
   // Requests made during the frame that ends at 0.5 s start where the frame before it ended.
   EXPECT_GE(first + buffer, static_cast<size_t>(0.49 * 48000)) << first;
   EXPECT_LE(first, static_cast<size_t>(0.49 * 48000) + 2 * buffer) << first;
+}
+
+// What the device plays, read back from a recording: each effect and the music at its volume
+// and pan, the channels summed and clamped to 16 bits, a file at another rate and channel
+// count converted to the device's.
+TEST(MixerRecording, TheMixScalesPansSumsAndClamps) {
+  testutil::TempDir dir;
+  WriteLevel(dir.Path() / "Sounds" / "Loud.wav", 20000, 0, 48000, 1, 1.0);
+  WriteLevel(dir.Path() / "Sounds" / "Low.wav", 8000, 8000, 22050, 2, 1.0);    // music, converted
+  WriteLevel(dir.Path() / "Sounds" / "Bed.wav", 12000, -6000, 48000, 2, 1.0);  // the device's format
+  struct Case {
+    const char* name;
+    std::function<void(Mixer&)> play;
+    int left, right;
+  };
+  // Panned halfway right, the left side keeps 128 of 255.
+  const Case cases[] = {
+      {"full and centred", [](Mixer& m) { m.PlaySound("Sounds/Loud"); }, 20000, 20000},
+      {"half volume", [](Mixer& m) { m.PlaySound("Sounds/Loud", 0.5f); }, 10000, 10000},
+      {"panned left", [](Mixer& m) { m.PlaySound("Sounds/Loud", 1.0f, -1.0f); }, 20000, 0},
+      {"half right", [](Mixer& m) { m.PlaySound("Sounds/Loud", 1.0f, 0.5f); }, 10039, 20000},
+      {"two summed and clamped", [](Mixer& m) { m.PlaySound("Sounds/Loud"), m.PlaySound("Sounds/Loud"); },
+       32767, 32767},
+      {"music on its bus",
+       [](Mixer& m) {
+         m.SetBusVolume(AudioBus::Music, 0.5f);
+         m.PlayMusic("Sounds/Low");
+       },
+       4000, 4000},
+      {"a bed in the device's format", [](Mixer& m) { m.PlayAmbience("Sounds/Bed"); }, 12000, -6000},
+      {"muted", [](Mixer& m) { m.SetMuted(true), m.PlaySound("Sounds/Loud"), m.PlayMusic("Sounds/Low"); }, 0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (dir.Path() / "out.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    Log log;
+    log.SetCapture(true);
+    MixerConfig config;
+    config.followClock = true;
+    {
+      Mixer mixer(log, dir.Str(), config);
+      ASSERT_TRUE(mixer.FollowsClock()) << ::testing::PrintToString(log.CapturedTexts());
+      c.play(mixer);
+      for (int f = 1; f <= 30; ++f) mixer.AdvanceClock(f / 100.0);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    int origin = -1;
+    for (const std::string& line : log.CapturedTexts())
+      if (std::sscanf(line.c_str(), "Audio: frame %d of the recording", &origin) == 1) break;
+    ASSERT_GE(origin, 0) << ::testing::PrintToString(log.CapturedTexts());
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    // 0.2 s into the game: every case is playing there, well away from a start or an end.
+    const size_t frame = static_cast<size_t>(origin) + 9600;
+    ASSERT_GT(bytes.size(), frame * 4 + 4);
+    int16_t left, right;
+    std::memcpy(&left, bytes.data() + frame * 4, 2);
+    std::memcpy(&right, bytes.data() + frame * 4 + 2, 2);
+    // A few steps off for the converted music: the resampler's filter ripples.
+    EXPECT_NEAR(left, c.left, 8);
+    EXPECT_NEAR(right, c.right, 8);
+  }
 }
 
 }  // namespace

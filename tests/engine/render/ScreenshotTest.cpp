@@ -295,6 +295,32 @@ TEST_F(ScreenshotTest, MeshTexturesAreUprightAndReloadOnlyWhenReleased) {
   ExpectRgb(AtWorld(farLeft), {250, 250, 250}, 3, "the mesh too");
 }
 
+TEST_F(ScreenshotTest, AnAlphaOnlySpriteTintsByItsAlphaAndStillShowsItsColoursAsAnImage) {
+  // A coverage mask as a font atlas holds it: left half opaque, right half clear, with colour
+  // channels (red) that an alpha-only draw does not read.
+  Sprite mask;
+  mask.path = "test/mask";
+  mask.width = mask.height = 4;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) mask.rgba.insert(mask.rgba.end(), {200, 30, 30, uint8_t(x < 2 ? 255 : 0)});
+  const Vector2 quad[4] = {{8, 8}, {8, 56}, {136, 56}, {136, 8}};
+  ui.Clear();
+  Frame();
+  const Rgb behind = At(120, 32);
+
+  ui.AddQuad(quad, UiDrawList::FULL_IMAGE_UV, Color{0.1f, 0.9f, 0.2f, 1}, &mask, true);
+  Frame();
+  ExpectRgb(At(24, 32), {26, 230, 51}, 2, "opaque half: the vertex colour");
+  ExpectRgb(At(120, 32), behind, 1, "clear half: what lies behind");
+
+  // The same sprite drawn as an image afterwards shows its own colours.
+  ui.Clear();
+  ui.AddQuad(quad, UiDrawList::FULL_IMAGE_UV, Color::White(), &mask);
+  Frame();
+  ExpectRgb(At(24, 32), {200, 30, 30}, 2, "as an image: the sprite's colours");
+  ExpectRgb(At(120, 32), behind, 1, "as an image: its clear half");
+}
+
 TEST_F(ScreenshotTest, PngMatchesTheCapturedFrame) {
   Frame();
   std::string dir = ::testing::TempDir();
@@ -433,6 +459,19 @@ TEST_F(ScreenshotTest, BlobShadowAddsNoFragmentsOutsideItsDisc) {
     const std::array<uint8_t, 3> want = Renderer::OverdrawColor(c.count);
     ExpectRgb(AtWorld(c.ground), {want[0], want[1], want[2]}, 0, c.what);
   }
+}
+
+// A software rasteriser runs the fragment programs at full precision: each of these channel
+// values lies just above a step's midpoint, where a half-precision colour (10 bits) rounds to
+// the step below.
+TEST_F(ScreenshotTest, OnASoftwareRasteriserColoursComeOutAtFullPrecision) {
+  if (!renderer->FullPrecisionFragments())
+    GTEST_SKIP() << "not a software rasteriser: the programs keep mediump";
+  const Color exact{0.50395f, 0.25296f, 0.75099f, 1.0f};  // 128.507, 64.505, 191.502 of 255
+  const Vector2 swatch[4] = {{150, 70}, {150, 120}, {250, 120}, {250, 70}};
+  ui.AddRect(swatch, exact);
+  Frame();
+  ExpectRgb(At(200, 95), {129, 65, 192}, 0, "a swatch over the scene");
 }
 
 TEST_F(ScreenshotTest, SavingWithoutACapturedFrameFailsWithAReason) {

@@ -3,6 +3,7 @@
 // exact values, and come from the generator where a range is checked over many line-ups.
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "game/match/Holder.h"
 
 #include "GameFixture.h"
+#include "TempDir.h"
 
 using namespace engine;
 using game::AIController;
@@ -382,4 +384,57 @@ TEST_F(Lineup, NamesAreTheLinesOfTheNamesAsset) {
 }
 
 }  // namespace
+
+// The game's assets with Japan's flag broken: decoding it logs an error naming the file, which
+// tells when it was decoded.
+class FlagsOnDemand : public Lineup {
+ protected:
+  testutil::TempDir root;
+  EngineConfig MakeConfig() override {
+    namespace fs = std::filesystem;
+    const fs::path real(GD_TEST_ASSET_DIR);
+    for (const auto& entry : fs::directory_iterator(real))
+      if (entry.path().filename() != "Flags")
+        fs::create_symlink(entry.path(), root / entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(real / "Flags/32")) {
+      fs::create_directories(root / "Flags/32");
+      if (entry.path().filename() == "Japan.png")
+        testutil::WriteFile(root / "Flags/32/Japan.png", "not a png");
+      else
+        fs::create_symlink(entry.path(), root / "Flags/32" / entry.path().filename().string());
+    }
+    EngineConfig c = HeadlessConfig();
+    c.assetDir = root.Str();
+    return c;
+  }
+  void Customize(game::GameInstallOptions&) override { E().GetLog().SetCapture(true); }
+  int JapanErrors() { return E().GetLog().CountContaining("Japan.png"); }
+};
+
+TEST_F(FlagsOnDemand, AFlagIsDecodedWhenFirstReadNotWhenTheSceneIsBuilt) {
+  E().Step();  // the menu: no flag on show
+  ASSERT_NE(E().FindObject("FlagsAndNames"), nullptr);
+  EXPECT_EQ(JapanErrors(), 0);
+  const Sprite* uk = FlagsAndNames::uk;
+  ASSERT_NE(uk, nullptr);
+  EXPECT_EQ(uk->path, "Flags/32/United-Kingdom");
+  EXPECT_EQ(JapanErrors(), 0) << "reading one flag decodes that one only";
+  EXPECT_EQ(static_cast<const Sprite*>(FlagsAndNames::ja), nullptr);
+  EXPECT_EQ(JapanErrors(), 1);
+  // The whole list on its first read, with the broken flag as a nullptr entry, reported once.
+  const std::vector<const Sprite*>& all = FlagsAndNames::sprites;
+  ASSERT_GE(all.size(), 40u);
+  EXPECT_EQ(std::count(all.begin(), all.end(), nullptr), 1);
+  EXPECT_NE(std::find(all.begin(), all.end(), uk), all.end());
+  EXPECT_EQ(JapanErrors(), 1);
+}
+
+TEST_F(FlagsOnDemand, FlagsReadAfterTheirEngineIsGoneAreEmpty) {
+  E().Step();
+  ASSERT_NE(static_cast<const Sprite*>(FlagsAndNames::us), nullptr);
+  engine.reset();
+  EXPECT_EQ(static_cast<const Sprite*>(FlagsAndNames::us), nullptr);
+  EXPECT_TRUE(FlagsAndNames::sprites.empty());
+}
+
 }  // namespace gametest
