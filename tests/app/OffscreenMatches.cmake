@@ -5,19 +5,11 @@ if(EMULATOR)
   message(STATUS "SKIP: a drawn match under ${EMULATOR} takes well over the test's 10 minutes")
   return()
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/OffscreenRun.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(
-  COMMAND ${GRIDIRON} --screenshot ${WORK}/shot.png --size 90x160 --autoplay --matches 1 --seed 4
-          --data-dir ${WORK}/data --report ${WORK}/report.json
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
-if(err MATCHES "running headless instead")
-  message(STATUS "SKIP: no offscreen GL context on this machine")
-  return()
-endif()
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "gridiron exited with ${status}:\n${err}")
-endif()
+gd_run_offscreen(600 --screenshot ${WORK}/shot.png --size 90x160 --autoplay --matches 1 --seed 4
+                 --data-dir ${WORK}/data --report ${WORK}/report.json)
 if(NOT EXISTS ${WORK}/shot.png)
   message(FATAL_ERROR "no screenshot written:\n${out}")
 endif()

@@ -28,44 +28,15 @@ using namespace engine;
 
 namespace {
 
-// A 16-bit mono WAV of a quiet tone, long enough to be still playing when a test looks.
-void WriteTone(const std::filesystem::path& file, double seconds) {
-  const int rate = 48000;
-  const uint32_t frames = static_cast<uint32_t>(seconds * rate);
-  std::vector<int16_t> pcm(frames);
-  for (uint32_t i = 0; i < frames; ++i) pcm[i] = static_cast<int16_t>(3000.0 * std::sin(i * 0.05));
+// A 16-bit PCM WAV of the given samples (interleaved when stereo).
+void WriteWav(const std::filesystem::path& file, const std::vector<int16_t>& pcm, int rate, int channels) {
+  const auto bytes = static_cast<uint32_t>(pcm.size() * 2);
   auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
   std::filesystem::create_directories(file.parent_path());
   std::ofstream o(file, std::ios::binary);
   o.write("RIFF", 4);
-  u32(o, 36 + frames * 2);
-  o.write("WAVEfmt ", 8);
-  u32(o, 16);
-  u16(o, 1);
-  u16(o, 1);
-  u32(o, rate);
-  u32(o, rate * 2);
-  u16(o, 2);
-  u16(o, 16);
-  o.write("data", 4);
-  u32(o, frames * 2);
-  o.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
-}
-
-// A 16-bit WAV holding one value a channel throughout (`left` alone in mono), at any rate.
-void WriteLevel(const std::filesystem::path& file, int16_t left, int16_t right, int rate, int channels,
-                double seconds) {
-  const uint32_t samples = static_cast<uint32_t>(seconds * rate) * static_cast<uint32_t>(channels);
-  std::vector<int16_t> pcm(samples, left);
-  if (channels == 2)
-    for (size_t i = 1; i < pcm.size(); i += 2) pcm[i] = right;
-  auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream o(file, std::ios::binary);
-  o.write("RIFF", 4);
-  u32(o, 36 + samples * 2);
+  u32(o, 36 + bytes);
   o.write("WAVEfmt ", 8);
   u32(o, 16);
   u16(o, 1);
@@ -75,8 +46,27 @@ void WriteLevel(const std::filesystem::path& file, int16_t left, int16_t right, 
   u16(o, static_cast<uint16_t>(channels * 2));
   u16(o, 16);
   o.write("data", 4);
-  u32(o, samples * 2);
-  o.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
+  u32(o, bytes);
+  o.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(bytes));
+}
+
+// A 16-bit mono WAV of a quiet tone, long enough to be still playing when a test looks.
+void WriteTone(const std::filesystem::path& file, double seconds) {
+  const int rate = 48000;
+  const uint32_t frames = static_cast<uint32_t>(seconds * rate);
+  std::vector<int16_t> pcm(frames);
+  for (uint32_t i = 0; i < frames; ++i) pcm[i] = static_cast<int16_t>(3000.0 * std::sin(i * 0.05));
+  WriteWav(file, pcm, rate, 1);
+}
+
+// A 16-bit WAV holding one value a channel throughout (`left` alone in mono), at any rate.
+void WriteLevel(const std::filesystem::path& file, int16_t left, int16_t right, int rate, int channels,
+                double seconds) {
+  const uint32_t samples = static_cast<uint32_t>(seconds * rate) * static_cast<uint32_t>(channels);
+  std::vector<int16_t> pcm(samples, left);
+  if (channels == 2)
+    for (size_t i = 1; i < pcm.size(); i += 2) pcm[i] = right;
+  WriteWav(file, pcm, rate, channels);
 }
 
 class MixerTest : public ::testing::Test {
@@ -173,34 +163,61 @@ TEST_F(MixerTest, AMissingOrBrokenFileIsOneLineAndSilence) {
 
 // Recorded through SDL's disk driver while following the clock: the file holds as much as the
 // clock ran, and an effect asked for at a time is heard at that place of the file.
-TEST(MixerRecording, TheFileFollowsTheClockAndAnEffectLandsWhereItWasAskedFor) {
-  testutil::TempDir dir;
-  WriteTone(dir.Path() / "Sounds" / "Tone.wav", 0.2);
+
+MixerConfig RecordingConfig() {
+  MixerConfig config;
+  config.followClock = true;
+  return config;
+}
+
+// A run recorded through SDL's disk driver while following the clock, one game frame of 1/100 s
+// at a time: what the file holds and where the game's time 0 lies in it.
+struct Recording {
+  bool followed = false;
+  int origin = -1;
+  std::vector<char> bytes;
+  std::string log;  // the captured lines, for a failure's message
+};
+
+Recording Record(testutil::TempDir& dir, int frames,
+                 const std::function<void(Mixer&, int frame)>& beforeFrame) {
+  Recording rec;
   const std::string file = (dir.Path() / "out.raw").string();
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   Log log;
   log.SetCapture(true);
-  MixerConfig config;
-  config.followClock = true;
   {
-    Mixer mixer(log, dir.Str(), config);
-    ASSERT_TRUE(mixer.FollowsClock()) << ::testing::PrintToString(log.CapturedTexts());
-    // 100 frames of 1/100 s; the tone asked for in the one that ends at 0.5 s.
-    for (int f = 1; f <= 100; ++f) {
-      if (f == 50) mixer.PlaySound("Sounds/Tone");
-      mixer.AdvanceClock(f / 100.0);
-    }
+    Mixer mixer(log, dir.Str(), RecordingConfig());
+    rec.followed = mixer.FollowsClock();
+    if (rec.followed)
+      for (int f = 1; f <= frames; ++f) {
+        beforeFrame(mixer, f);
+        mixer.AdvanceClock(f / 100.0);
+      }
   }
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
-  int origin = -1;
   for (const std::string& line : log.CapturedTexts())
-    if (std::sscanf(line.c_str(), "Audio: frame %d of the recording", &origin) == 1) break;
-  ASSERT_GE(origin, 0) << ::testing::PrintToString(log.CapturedTexts());
-
+    if (std::sscanf(line.c_str(), "Audio: frame %d of the recording", &rec.origin) == 1) break;
+  rec.log = ::testing::PrintToString(log.CapturedTexts());
   std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  rec.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return rec;
+}
+
+TEST(MixerRecording, TheFileFollowsTheClockAndAnEffectLandsWhereItWasAskedFor) {
+  testutil::TempDir dir;
+  WriteTone(dir.Path() / "Sounds" / "Tone.wav", 0.2);
+  const MixerConfig config = RecordingConfig();
+  // 100 frames of 1/100 s; the tone asked for in the one that ends at 0.5 s.
+  const Recording rec = Record(dir, 100, [](Mixer& m, int f) {
+    if (f == 50) m.PlaySound("Sounds/Tone");
+  });
+  ASSERT_TRUE(rec.followed) << rec.log;
+  ASSERT_GE(rec.origin, 0) << rec.log;
+  const int origin = rec.origin;
+  const std::vector<char>& bytes = rec.bytes;
   const size_t frames = bytes.size() / 4;
   auto sample = [&](size_t frame) {
     int16_t v;
@@ -250,29 +267,15 @@ TEST(MixerRecording, TheMixScalesPansSumsAndClamps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = (dir.Path() / "out.raw").string();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    Log log;
-    log.SetCapture(true);
-    MixerConfig config;
-    config.followClock = true;
-    {
-      Mixer mixer(log, dir.Str(), config);
-      ASSERT_TRUE(mixer.FollowsClock()) << ::testing::PrintToString(log.CapturedTexts());
-      c.play(mixer);
-      for (int f = 1; f <= 30; ++f) mixer.AdvanceClock(f / 100.0);
-    }
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    int origin = -1;
-    for (const std::string& line : log.CapturedTexts())
-      if (std::sscanf(line.c_str(), "Audio: frame %d of the recording", &origin) == 1) break;
-    ASSERT_GE(origin, 0) << ::testing::PrintToString(log.CapturedTexts());
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    const Recording rec = Record(dir, 30, [&](Mixer& m, int f) {
+      if (f == 1) c.play(m);
+    });
+    ASSERT_TRUE(rec.followed) << rec.log;
+    ASSERT_GE(rec.origin, 0) << rec.log;
+    const size_t origin = static_cast<size_t>(rec.origin);
+    const std::vector<char>& bytes = rec.bytes;
     // 0.2 s into the game: every case is playing there, well away from a start or an end.
-    const size_t frame = static_cast<size_t>(origin) + 9600;
+    const size_t frame = origin + 9600;
     ASSERT_GT(bytes.size(), frame * 4 + 4);
     int16_t left, right;
     std::memcpy(&left, bytes.data() + frame * 4, 2);
