@@ -156,7 +156,7 @@ struct Mixer::Impl {
   bool open = false;
   std::string driver;
   SDL_AudioDeviceID device = 0;
-  SDL_AudioSpec spec{};  // what the device plays: 16-bit stereo at config.frequency
+  SDL_AudioSpec have{};  // the format the device was opened with: 16-bit stereo at config.frequency
   // Loaded once per asset; nullptr: failed to load, said so once. Effects and the ambience share
   // one table, the music has its own (it is asked for, and reported, as a stream of its own).
   std::unordered_map<std::string, std::unique_ptr<Sound>> chunks;
@@ -230,8 +230,8 @@ struct Mixer::Impl {
   // A WAV file in the device's format: SDL decodes it and converts rate, channels and sample
   // format where they differ. Empty with SDL's reason when it cannot.
   std::unique_ptr<Sound> Decode(const std::string& file, std::string& why) const {
-    if (spec.format == AUDIO_S16SYS && spec.channels == 2)
-      if (std::unique_ptr<Sound> mapped = MapIfPlain(file, spec.freq)) return mapped;
+    if (have.format == AUDIO_S16SYS && have.channels == 2)
+      if (std::unique_ptr<Sound> mapped = MapIfPlain(file, have.freq)) return mapped;
     SDL_AudioSpec got{};
     Uint8* data = nullptr;
     Uint32 length = 0;
@@ -240,7 +240,7 @@ struct Mixer::Impl {
       return nullptr;
     }
     auto sound = std::make_unique<Sound>();
-    if (got.format == spec.format && got.channels == spec.channels && got.freq == spec.freq) {
+    if (got.format == have.format && got.channels == have.channels && got.freq == have.freq) {
       sound->owned.resize(length / sizeof(int16_t) / 2 * 2);
       std::memcpy(sound->owned.data(), data, sound->owned.size() * sizeof(int16_t));
       SDL_FreeWAV(data);
@@ -249,7 +249,7 @@ struct Mixer::Impl {
       return sound;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, got.format, got.channels, got.freq, spec.format, spec.channels, spec.freq) <
+    if (SDL_BuildAudioCVT(&cvt, got.format, got.channels, got.freq, have.format, have.channels, have.freq) <
         0) {
       why = SDL_GetError();
       SDL_FreeWAV(data);
@@ -410,7 +410,7 @@ Mixer::Mixer(Log& log, std::string assetRoot, MixerConfig config)
   want.callback = &Impl::Callback;
   want.userdata = &m;
   // No changes allowed: SDL converts to whatever the hardware wants, the mix stays in this format.
-  m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &m.spec, 0);
+  m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &m.have, 0);
   if (m.device == 0) {
     log.Error(std::string("Audio: cannot open the sound device (") + SDL_GetError() +
               "); the game runs silent");
@@ -420,11 +420,11 @@ Mixer::Mixer(Log& log, std::string assetRoot, MixerConfig config)
   m.open = true;
   const char* d = SDL_GetCurrentAudioDriver();
   m.driver = d ? d : "";
-  m.bytesPerFrame = std::max(1, m.spec.channels * static_cast<int>(SDL_AUDIO_BITSIZE(m.spec.format)) / 8);
-  m.mix.reserve(static_cast<size_t>(m.spec.samples) * 2);
+  m.bytesPerFrame = std::max(1, m.have.channels * static_cast<int>(SDL_AUDIO_BITSIZE(m.have.format)) / 8);
+  m.mix.reserve(static_cast<size_t>(m.have.samples) * 2);
   m.ApplyVolumes();
-  log.Info("Audio: " + m.driver + " device, " + std::to_string(m.spec.freq) + " Hz, " +
-           std::to_string(m.spec.channels) + " channels");
+  log.Info("Audio: " + m.driver + " device, " + std::to_string(m.have.freq) + " Hz, " +
+           std::to_string(m.have.channels) + " channels");
   SDL_PauseAudioDevice(m.device, 0);
   if (toFile && m.driver == "disk") m.StartFollowing();
 }
