@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(s.figure.bodies[ARM]->InWorld());
                      EXPECT_EQ(w.BodiesInWorld(), 1);
                    }}),
-    [](const ::testing::TestParamInfo<NoticeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<NoticeCase>& c) { return c.param.name; });
 
 // Debug builds also check, after every step, that each record passed over would have done nothing.
 TEST_F(TriggerNoticeTest, ATriggerSwitchedWhileOffIsATriggerWhenSwitchedOn) {
